@@ -383,7 +383,6 @@ void TStringGrid::ShowEditor(bool selectAll) {
     FEditorShown = true;
     FEditCol = FCol;
     FEditRow = FRow;
-    FEditorOriginal = CellText(FCol, FRow);
     NameEditor(*this, FEditCol, FEditRow);
     LoadEditor();
     PlaceEditor();
@@ -398,7 +397,8 @@ void TStringGrid::ShowEditor(bool selectAll) {
 }
 
 void TStringGrid::LoadEditor() {
-    AnsiString value = CellText(FEditCol, FEditRow);
+    FEditorLoadedText = CellText(FEditCol, FEditRow);
+    AnsiString value = FEditorLoadedText;
     if (OnGetEditText) {
         OnGetEditText(this, FEditCol, FEditRow, value);
     }
@@ -435,19 +435,17 @@ void TStringGrid::HideEditor() {
     FEditCol = FEditRow = -1;
 }
 
+// Escape abandons what was typed since the editor was last loaded. The cell's text goes back as a change
+// and then closes like any edit, so that the owner commits the row from what the cell shows.
 void TStringGrid::CancelEditor() {
     if (!FEditorShown || FEditorClosing) {
         return;
     }
-    FEditor->setText(ToQString(FEditorOriginal));
-    StoreCell(FEditCol, FEditRow, FEditorOriginal);
-    FEditorShown = false;
-    const bool hadFocus = FEditor->hasFocus();
-    FEditor->hide();
-    if (hadFocus) {
-        setFocus(Qt::OtherFocusReason);
+    if (CellText(FEditCol, FEditRow) != FEditorLoadedText) {
+        FEditor->setText(ToQString(FEditorLoadedText));
+        EditorTextEdited();
     }
-    FEditCol = FEditRow = -1;
+    HideEditor();
 }
 
 void TStringGrid::PlaceEditor() {

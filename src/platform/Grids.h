@@ -210,7 +210,7 @@ private:
     bool FEditorClosing = false;
     int FEditCol = -1;
     int FEditRow = -1;
-    AnsiString FEditorOriginal;
+    AnsiString FEditorLoadedText; // the cell's text when the editor was last loaded
 
     int FSizingCol = -1;
     int FSizingStartX = 0;

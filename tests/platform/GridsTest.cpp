@@ -5,6 +5,7 @@
 #include "support/UserInput.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -273,15 +275,68 @@ TEST_F(GridTest, MouseCoordMapsPointsToCellsAndMissesToMinusOne) {
     EXPECT_EQ(Grid->MouseCoord(-1, 5), (TGridCoord{-1, -1}));
 }
 
-TEST_F(GridTest, EscapePutsBackTheTextTheCellHadWhenTheEditorOpened) {
+// Escape puts back the text of the last load and reports it as a change and then as a close, so that
+// the owner sees the cell come back; a write by the program in between is a new load.
+TEST_F(GridTest, EscapeReportsTheTextOfTheLastLoadAsAChangeAndAClose) {
+    const struct {
+        const char* Name;
+        bool RewriteWhileEditing;
+        Events Expected;
+        const char* Cell;
+    } cases[] = {
+        {"typed since opening", false, {"set 1,1 'keep'", "set 1,1 'keep'"}, "keep"},
+        {"typed since the program rewrote the cell", true, {"set 1,1 'new'", "set 1,1 'new'"}, "new"},
+    };
+    for (const auto& c : cases) {
+        Grid->Cells[1][1] = "keep";
+        Key(Qt::Key_F2);
+        Type("xy");
+        if (c.RewriteWhileEditing) {
+            Grid->Cells[1][1] = "new";
+            Type("z");
+        }
+        TakeLog();
+        Key(Qt::Key_Escape);
+        EXPECT_EQ(TakeLog(), c.Expected) << c.Name;
+        EXPECT_FALSE(Grid->EditorMode()) << c.Name;
+        EXPECT_EQ(Cell(1, 1), c.Cell) << c.Name;
+        EXPECT_EQ(QApplication::focusWidget(), Grid.get()) << c.Name;
+    }
+}
+
+TEST_F(GridTest, EscapeWithNothingTypedSinceTheLoadMakesOnlyTheCloseReport) {
     Grid->Cells[1][1] = "keep";
     Key(Qt::Key_F2);
-    Type("xy");
+    Type("x");
+    Grid->Cells[1][1] = "new"; // reloads the editor
     TakeLog();
     Key(Qt::Key_Escape);
-    EXPECT_EQ(TakeLog(), Events{});
-    EXPECT_FALSE(Grid->EditorMode());
-    EXPECT_EQ(Cell(1, 1), "keep");
+    EXPECT_EQ(TakeLog(), (Events{"set 1,1 'new'"}));
+    EXPECT_EQ(Cell(1, 1), "new");
+}
+
+// A keystroke or a paste that puts the same text over a selection is one change, reported once.
+TEST_F(GridTest, ReplacingASelectionWithTheSameTextIsReportedOnce) {
+    const struct {
+        const char* Name;
+        std::function<void()> Replace;
+    } cases[] = {
+        {"typed", [this] { Type("5"); }},
+        {"pasted",
+         [this] {
+             QApplication::clipboard()->setText(QStringLiteral("5"));
+             Key(Qt::Key_V, Qt::ControlModifier);
+         }},
+    };
+    for (const auto& c : cases) {
+        Grid->Cells[1][1] = "5";
+        Key(Qt::Key_Return); // opens with the whole text selected
+        TakeLog();
+        c.Replace();
+        EXPECT_EQ(TakeLog(), (Events{"set 1,1 '5'"})) << c.Name;
+        EXPECT_TRUE(Grid->EditorMode()) << c.Name;
+        Key(Qt::Key_Escape);
+    }
 }
 
 TEST_F(GridTest, WheelAndScrollBarScrollTheRowsUnderTheFixedRow) {
