@@ -204,14 +204,13 @@ void TMessageForm::showEvent(QShowEvent* event) {
 }
 
 // Enter and Escape are the form's, not the buttons': a button only ever presses itself, and a key that no
-// button took falls through to here.
+// button took falls through to here. Enter presses the default button unless a button has the focus.
 void TMessageForm::keyPressEvent(QKeyEvent* event) {
     QPushButton* target = nullptr;
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        target = qobject_cast<QPushButton*>(focusWidget());
-        if (!target || target->window() != this) {
+        if (!qobject_cast<QPushButton*>(focusWidget())) {
             target = DefaultButtonOf(this);
         }
         break;

@@ -7,7 +7,9 @@
 
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QPointer>
+#include <QPushButton>
 #include <QShowEvent>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
@@ -202,6 +204,17 @@ void TForm::changeEvent(QEvent* event) {
     } else if (wasMinimized && !isMinimized && Application) {
         PostMessageA(Application->Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
     }
+}
+
+// A push button with the focus takes Enter as it takes Space, whether or not it is the default one.
+void TForm::keyPressEvent(QKeyEvent* event) {
+    auto* button = qobject_cast<QPushButton*>(focusWidget());
+    if (button && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        event->accept();
+        button->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv), FHandle(new QWidget) {

@@ -18,6 +18,7 @@
 #include <QWindow>
 
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -276,22 +277,49 @@ TEST_F(TaxDialogTest, CancelOrTheCloseBoxAfterTypingChangesNothing) {
     }
 }
 
-TEST_F(TaxDialogTest, EnterAndEscapePressNoButton) {
+// Neither button is the default: Enter and Escape in the box press nothing, and Escape nothing anywhere.
+TEST_F(TaxDialogTest, EnterAndEscapeInTheBoxPressNoButton) {
     Open([&] {
         Type(QStringLiteral(".08"));
-        for (QWidget* target : {static_cast<QWidget*>(Dialog->EdtZeiritu), static_cast<QWidget*>(Dialog->BtnOK),
-                                static_cast<QWidget*>(Dialog->BtnCancel)}) {
-            target->setFocus(Qt::TabFocusReason);
-            for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
-                Press(key);
-                EXPECT_EQ(Dialog->ModalResult(), mrNone);
-                EXPECT_TRUE(Dialog->isVisible());
-            }
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+            Press(key);
+            EXPECT_EQ(Dialog->ModalResult(), mrNone);
+            EXPECT_TRUE(Dialog->isVisible());
+        }
+        for (QPushButton* button : {Dialog->BtnOK, Dialog->BtnCancel}) {
+            button->setFocus(Qt::TabFocusReason);
+            Press(Qt::Key_Escape);
+            EXPECT_EQ(Dialog->ModalResult(), mrNone);
         }
         EXPECT_FALSE(QFile::exists(IniPath()));
         Click(Dialog->BtnCancel);
     });
     EXPECT_EQ(Form->FTaxRate, 500);
+}
+
+// State: ".08" typed in the box. Action: Tab to a button, then Enter, the keypad's Enter or Space.
+// Expected: that button is pressed: OK saves and hands over the rate, Cancel changes nothing.
+TEST_F(TaxDialogTest, AFocusedButtonIsPressedByEnterAndBySpace) {
+    for (const bool ok : {true, false}) {
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+            QFile::remove(IniPath());
+            Form->FTaxRate = 500;
+            const int result = Open([&] {
+                Dialog->EdtZeiritu->setFocus(Qt::TabFocusReason); // a button may hold it from the last showing
+                Type(QStringLiteral(".08"));
+                Press(Qt::Key_Tab);
+                if (!ok) {
+                    Press(Qt::Key_Tab);
+                }
+                ASSERT_EQ(QApplication::focusWidget(), ok ? Dialog->BtnOK : Dialog->BtnCancel);
+                Press(key);
+            });
+            const std::string where = std::string(ok ? "OK" : "Cancel") + " with key " + std::to_string(key);
+            EXPECT_EQ(result, mrCancel) << where;
+            EXPECT_EQ(Form->FTaxRate, ok ? 800 : 500) << where;
+            EXPECT_EQ(IniBytes(), ok ? QByteArray("[TAX]\r\nRATE=.08\r\n") : QByteArray("<none>")) << where;
+        }
+    }
 }
 
 TEST_F(TaxDialogTest, TypingStopsAtFiveCharacters) {
