@@ -3,11 +3,13 @@
 #include "platform/InplaceEdit.h"
 #include "platform/QtText.h"
 #include "platform/SysUtils.h"
+#include "support/ModalDriver.h"
 #include "support/UserInput.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -115,15 +117,108 @@ TEST_F(SheetTest, EditorOpenedAndClosedUnchangedCommitsNothing) {
     }
 }
 
-TEST_F(SheetTest, TypingOverASelectionWithTheSameTextCommitsAtOnce) {
+// State: row 4 holds 12 and 3 written without a commit. Action: Enter opens the price with its text
+// selected, and a paste puts the same text over it. Expected: one report, only remembered; Enter commits.
+TEST_F(SheetTest, TheSameTextOverASelectionRightAfterOpeningIsOneReportAndNoCommit) {
     Grid()->Cells[1][4] = "12";
     Grid()->Cells[2][4] = "3";
     ClickCell(1, 4);
-    Press(Qt::Key_Return); // opens with the text selected
+    Press(Qt::Key_Return);
     QApplication::clipboard()->setText(QStringLiteral("12"));
     Press(Qt::Key_V, Qt::ControlModifier);
     EXPECT_TRUE(Grid()->EditorMode());
+    EXPECT_EQ(Form->FEditText, "12");
+    EXPECT_EQ(Cell(3, 4), "");
+    Press(Qt::Key_Return);
     EXPECT_EQ(Cell(3, 4), "36");
+}
+
+// A change that leaves the text as the last report had it repeats that report, and so commits at once.
+TEST_F(SheetTest, TheSameTextTypedOverASelectionAfterAChangeCommitsWithTheEditorOpen) {
+    Enter(1, 1, QStringLiteral("12"));
+    Enter(2, 1, QStringLiteral("3"));
+    ClickCell(1, 1);
+    Press(Qt::Key_Return);
+    Type(QStringLiteral("5"));
+    Press(Qt::Key_A, Qt::ControlModifier);
+    Type(QStringLiteral("5"));
+    EXPECT_TRUE(Grid()->EditorMode());
+    EXPECT_EQ(Cell(3, 1), "15");
+    EXPECT_EQ(Fields(), (FieldTexts{"15", "0.75", "15.75", ""}));
+}
+
+// State: row 1 holds 12 × 3. Action: in either input cell, type 5, Ctrl+A, type 5 (a commit with the
+// editor still open), then Escape. Expected: the committed 5 stays, and the row and fields agree with it.
+TEST_F(SheetTest, EscapeAfterACommitInsideTheEditKeepsWhatWasCommitted) {
+    const struct {
+        int Col;
+        const char* Price;
+        const char* Quantity;
+        const char* Amount;
+        FieldTexts Fields;
+    } cases[] = {
+        {1, "5", "3", "15", {"15", "0.75", "15.75", ""}},
+        {2, "12", "5", "60", {"60", "3", "63", ""}},
+    };
+    for (const auto& c : cases) {
+        Enter(1, 1, QStringLiteral("12"));
+        Enter(2, 1, QStringLiteral("3"));
+        ClickCell(c.Col, 1);
+        Press(Qt::Key_Return);
+        Type(QStringLiteral("5"));
+        Press(Qt::Key_A, Qt::ControlModifier);
+        Type(QStringLiteral("5"));
+        Press(Qt::Key_Escape);
+        EXPECT_FALSE(Grid()->EditorMode());
+        EXPECT_EQ(Cell(1, 1), c.Price) << "column " << c.Col;
+        EXPECT_EQ(Cell(2, 1), c.Quantity) << "column " << c.Col;
+        EXPECT_EQ(Cell(3, 1), c.Amount) << "column " << c.Col;
+        EXPECT_EQ(Fields(), c.Fields) << "column " << c.Col;
+    }
+}
+
+// State: row 1 committed as 5 × 3 by a click on its amount cell. Action: Escape, then F2, type 7, Escape.
+// Expected: nothing to abandon at first, then the 7 abandoned; 5 × 3 = 15 throughout.
+TEST_F(SheetTest, EscapeAfterACommitByClickingAnAmountCellKeepsTheCommittedRow) {
+    Enter(1, 1, QStringLiteral("12"));
+    Enter(2, 1, QStringLiteral("3"));
+    ClickCell(1, 1);
+    Type(QStringLiteral("5"));
+    ClickCell(3, 1);
+    ASSERT_EQ(Cell(3, 1), "15");
+    Press(Qt::Key_Escape);
+    EXPECT_EQ(Cell(1, 1), "5");
+    Press(Qt::Key_F2);
+    Type(QStringLiteral("7"));
+    EXPECT_EQ(Cell(1, 1), "57");
+    Press(Qt::Key_Escape);
+    EXPECT_FALSE(Grid()->EditorMode());
+    EXPECT_EQ(Cell(1, 1), "5");
+    EXPECT_EQ(Cell(3, 1), "15");
+    EXPECT_EQ(Fields(), (FieldTexts{"15", "0.75", "15.75", ""}));
+}
+
+// State: row 1 committed as 40 × 2, its price being edited to 400. Action: Edit > Clear answered Yes,
+// then Escape, then a quantity for row 1. Expected: the sheet stays empty; nothing brings 40 back.
+TEST_F(SheetTest, EscapeAfterClearingTheSheetPutsNothingBack) {
+    Enter(1, 1, QStringLiteral("40"));
+    Enter(2, 1, QStringLiteral("2"));
+    ClickCell(1, 1);
+    Press(Qt::Key_F2);
+    Type(QStringLiteral("0"));
+    AnswerNextModal([](QWidget* modal) {
+        QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("Yes")), Qt::LeftButton);
+    });
+    Press(Qt::Key_D, Qt::ControlModifier);
+    ASSERT_EQ(Cell(1, 1), "");
+    Press(Qt::Key_Escape);
+    EXPECT_FALSE(Grid()->EditorMode());
+    EXPECT_EQ(Cell(1, 1), "");
+    EXPECT_EQ(Fields(), (FieldTexts{"", "", "", ""}));
+    Enter(2, 1, QStringLiteral("3"));
+    EXPECT_EQ(Cell(1, 1), "");
+    EXPECT_EQ(Cell(3, 1), "");
+    EXPECT_EQ(Fields(), (FieldTexts{"", "", "", ""}));
 }
 
 TEST_F(SheetTest, ClickingAnAmountCellWhileEditingCommitsWithoutMoving) {
@@ -165,6 +260,7 @@ TEST_F(SheetTest, MovingTheCurrentCellWhileEditingCommitsTheRowLeft) {
 
 TEST_F(SheetTest, EscapeAbandonsTheEditAndRestoresTheCell) {
     Enter(1, 5, QStringLiteral("12"));
+    Enter(2, 5, QStringLiteral("2"));
     ClickCell(1, 5);
     Press(Qt::Key_F2);
     Type(QStringLiteral("34"));
@@ -172,6 +268,8 @@ TEST_F(SheetTest, EscapeAbandonsTheEditAndRestoresTheCell) {
     Press(Qt::Key_Escape);
     EXPECT_FALSE(Grid()->EditorMode());
     EXPECT_EQ(Cell(1, 5), "12");
+    EXPECT_EQ(Cell(3, 5), "24");
+    EXPECT_EQ(Fields(), (FieldTexts{"24", "1.2", "25.2", ""}));
     Press(Qt::Key_Return);
     Press(Qt::Key_Return);
     EXPECT_EQ(Cell(1, 5), "12");

@@ -5,17 +5,33 @@
 #include "support/UserInput.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
+
+#include <utility>
 
 void SheetTest::SetUp() {
     ASSERT_TRUE(Dir.isValid());
     SetModuleFileNameOverride(Dir.filePath(QStringLiteral("kalnor")).toStdString());
     Application->SetTitle("Kalnor");
+    Open();
+    ASSERT_EQ(Form->FTaxRate, 500);
+}
+
+void SheetTest::Reopen(const QByteArray& Settings) {
+    delete std::exchange(Form, nullptr);
+    QFile ini(Dir.filePath(QStringLiteral("kalnor.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(ini.write(Settings), Settings.size());
+    ini.close();
+    Open();
+}
+
+void SheetTest::Open() {
     Application->CreateForm(FrmFR0010MN);
     Form = FrmFR0010MN;
-    ASSERT_EQ(Form->FTaxRate, 500);
     Form->show();
     Activate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(Form));

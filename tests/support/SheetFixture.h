@@ -2,6 +2,7 @@
 
 #include "app/FR0010MN.h"
 
+#include <QByteArray>
 #include <QPoint>
 #include <QString>
 #include <QTemporaryDir>
@@ -18,6 +19,8 @@ class SheetTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // Closes the window and opens a new one as at start-up, with Settings as the settings file's content.
+    void Reopen(const QByteArray& Settings);
 
     TStringGrid* Grid() const { return Form->SGMain; }
     QPoint CellCenter(int col, int row) const;
@@ -36,6 +39,9 @@ protected:
     QTemporaryDir Dir;
     TFrmFR0010MN* Form = nullptr;
 
-private:
+    // Activates the window if no window is active, as the window manager does when a modal one closes.
     void Activate() const;
+
+private:
+    void Open();
 };

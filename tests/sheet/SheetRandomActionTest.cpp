@@ -1,0 +1,541 @@
+// Random sessions of user actions on the whole main window, each checked against a second account of
+// the sheet after every action. KALNOR_RANDOM_ACTIONS sets how many actions to run in all (a few
+// thousand by default), KALNOR_RANDOM_SEED the seed of the first session; a failure names its session's
+// seed and the shortest list of actions found that still fails.
+
+#include "support/SheetFixture.h"
+
+#include "platform/InplaceEdit.h"
+#include "platform/QtText.h"
+#include "support/ModalDriver.h"
+#include "support/ReferenceSheet.h"
+#include "support/UserInput.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+enum class Kind {
+    Type,
+    Backspace,
+    SelectAll,
+    Paste,
+    PasteSame, // pastes the text the cell shows, over whatever is selected
+    Enter,
+    F2,
+    Escape,
+    Up,
+    Down,
+    Left,
+    Right,
+    Home,
+    End,
+    PageUp,
+    PageDown,
+    Tab,
+    BackTab,
+    Click,
+    DoubleClick,
+    DoubleClickEditor,
+    ClickField,
+    ClearYes,
+    ClearNo,
+    ClearMarks,
+    Wheel,
+};
+
+struct Action {
+    Kind What = Kind::Enter;
+    QString Text; // typed or pasted
+    int Col = 0;  // clicked column; 4 is the empty area right of the columns
+    int Line = 0; // clicked line of the view counted from the header row, or wheel steps
+};
+
+struct Rate {
+    const char* Text;
+    std::int64_t Count;
+};
+
+constexpr std::array<Rate, 7> Rates{{
+    {"0.05", 500},
+    {"0.08", 800},
+    {".0825", 825},
+    {"0", 0},
+    {"0.0001", 1},
+    {"1.2345", 12345},
+    {"99999", 999990000},
+}};
+
+constexpr int SessionLength = 250;
+
+const std::array<QString, 22> PasteTexts{
+    QStringLiteral("5"),
+    QStringLiteral("12"),
+    QStringLiteral("40"),
+    QStringLiteral("400"),
+    QStringLiteral("99999"),
+    QStringLiteral("2147483647"),
+    QStringLiteral("-2147483648"),
+    QStringLiteral("2147483648"),
+    QStringLiteral("$FFFFFFFF"),
+    QStringLiteral("0x7fffffff"),
+    QStringLiteral("x1F"),
+    QStringLiteral(" 0012"),
+    QStringLiteral("+5"),
+    QStringLiteral("- 5"),
+    QStringLiteral("1,200"),
+    QStringLiteral("12.5"),
+    QString::fromUtf8("１２"),
+    QString::fromUtf8("漢字"),
+    QString(),
+    QString(3000, QLatin1Char('0')) + QStringLiteral("7"), // long, yet reads as 7
+    QString(3000, QLatin1Char('9')),
+    QString(100000, QLatin1Char('1')),
+};
+
+std::string Quoted(const QString& text) {
+    if (text.size() > 20) {
+        return "\"" + text.left(8).toStdString() + "…\" (" + std::to_string(text.size()) + " characters)";
+    }
+    return "\"" + text.toStdString() + "\"";
+}
+
+std::string Describe(const Action& action) {
+    switch (action.What) {
+    case Kind::Type:
+        return "type " + Quoted(action.Text);
+    case Kind::Backspace:
+        return "Backspace";
+    case Kind::SelectAll:
+        return "Ctrl+A";
+    case Kind::Paste:
+        return "paste " + Quoted(action.Text);
+    case Kind::PasteSame:
+        return "paste the cell's own text";
+    case Kind::Enter:
+        return "Enter";
+    case Kind::F2:
+        return "F2";
+    case Kind::Escape:
+        return "Escape";
+    case Kind::Up:
+        return "Up";
+    case Kind::Down:
+        return "Down";
+    case Kind::Left:
+        return "Left";
+    case Kind::Right:
+        return "Right";
+    case Kind::Home:
+        return "Home";
+    case Kind::End:
+        return "End";
+    case Kind::PageUp:
+        return "Page Up";
+    case Kind::PageDown:
+        return "Page Down";
+    case Kind::Tab:
+        return "Tab";
+    case Kind::BackTab:
+        return "Shift+Tab";
+    case Kind::Click:
+        return "click column " + std::to_string(action.Col) + " of view line " + std::to_string(action.Line);
+    case Kind::DoubleClick:
+        return "double-click column " + std::to_string(action.Col) + " of view line " + std::to_string(action.Line);
+    case Kind::DoubleClickEditor:
+        return "double-click inside the editor";
+    case Kind::ClickField:
+        return "click the total field";
+    case Kind::ClearYes:
+        return "Edit > Clear, answered Yes";
+    case Kind::ClearNo:
+        return "Edit > Clear, answered No";
+    case Kind::ClearMarks:
+        return "Ctrl+Q";
+    case Kind::Wheel:
+        return "wheel " + std::to_string(action.Line) + " steps";
+    }
+    return "?";
+}
+
+Action RandomAction(std::mt19937_64& random) {
+    struct Weighted {
+        Kind What;
+        double Weight;
+    };
+    static constexpr Weighted kinds[] = {
+        {Kind::Type, 30},      {Kind::Backspace, 4},   {Kind::SelectAll, 5},
+        {Kind::Paste, 4},      {Kind::PasteSame, 3},   {Kind::Enter, 10},
+        {Kind::F2, 4},         {Kind::Escape, 8},      {Kind::Up, 2},
+        {Kind::Down, 3},       {Kind::Left, 2},        {Kind::Right, 2},
+        {Kind::Home, 1},       {Kind::End, 1},         {Kind::PageUp, 1},
+        {Kind::PageDown, 1},   {Kind::Tab, 1},         {Kind::BackTab, 1},
+        {Kind::Click, 10},     {Kind::DoubleClick, 4}, {Kind::DoubleClickEditor, 2},
+        {Kind::ClickField, 1}, {Kind::ClearYes, 0.5},  {Kind::ClearNo, 0.5},
+        {Kind::ClearMarks, 1}, {Kind::Wheel, 1},
+    };
+    static std::discrete_distribution<int> pick = [] {
+        std::vector<double> weights;
+        for (const Weighted& kind : kinds) {
+            weights.push_back(kind.Weight);
+        }
+        return std::discrete_distribution<int>(weights.begin(), weights.end());
+    }();
+    const auto below = [&random](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+
+    Action action;
+    action.What = kinds[pick(random)].What;
+    switch (action.What) {
+    case Kind::Type: {
+        // Mostly few distinct digits, so that a text typed over itself comes up often.
+        static const char* const typed[] = {"5", "5", "5", "1", "2", "0", "9", "12", "40", "-", "+",
+                                            " ", "a", "x", "$", "F", ",", ".", "１", "２", "7", "3"};
+        action.Text = QString::fromUtf8(typed[below(std::size(typed))]);
+        break;
+    }
+    case Kind::Paste:
+        action.Text = PasteTexts[static_cast<std::size_t>(below(PasteTexts.size()))];
+        break;
+    case Kind::Click:
+    case Kind::DoubleClick:
+        action.Col = below(5);
+        action.Line = below(9);
+        break;
+    case Kind::Wheel:
+        action.Line = below(2) == 0 ? -below(4) - 1 : below(4) + 1;
+        break;
+    default:
+        break;
+    }
+    return action;
+}
+
+struct Failure {
+    std::size_t Step; // index of the action after which the check failed
+    std::string Why;
+};
+
+class RandomActionTest : public SheetTest {
+protected:
+    // Runs the actions on a new window at the rate, checking after each; the first failure, if any.
+    std::optional<Failure> Run(const std::vector<Action>& actions, const Rate& rate);
+    // The shortest list found, by taking away runs and then single actions, that still fails.
+    std::vector<Action> Shrink(std::vector<Action> actions, const Rate& rate);
+
+private:
+    void Do(const Action& action);
+    void Answer(const char* button);
+    QPoint LinePoint(int col, int line) const;
+    std::vector<AnsiString> Cells() const;
+    std::optional<std::string> Check(const Action& done, const std::vector<AnsiString>& before,
+                                     std::optional<TGridCoord> editedBefore, const AnsiString& loadedBefore) const;
+
+    std::int64_t FRate = 0;
+    AnsiString FLastLoad; // the text the editor was last loaded with
+};
+
+QPoint RandomActionTest::LinePoint(int col, int line) const {
+    const int row = line == 0 ? 0 : Grid()->TopRow() + line - 1;
+    if (col >= Grid()->ColCount()) {
+        const TRect first = Grid()->CellRect(0, row);
+        return QPoint(Grid()->viewport()->width() - 3, first.Top + 3);
+    }
+    const TRect rect = Grid()->CellRect(col, row);
+    return QPoint((rect.Left + rect.Right) / 2, rect.Top + 3);
+}
+
+void RandomActionTest::Answer(const char* button) {
+    AnswerNextModal([button](QWidget* modal) {
+        auto* target = modal->findChild<QPushButton*>(QString::fromLatin1(button));
+        ASSERT_NE(target, nullptr);
+        QTest::mouseClick(target, Qt::LeftButton);
+    });
+    Press(Qt::Key_D, Qt::ControlModifier);
+}
+
+void RandomActionTest::Do(const Action& action) {
+    Activate(); // the user acts on the window in front
+    switch (action.What) {
+    case Kind::Type:
+        Type(action.Text);
+        break;
+    case Kind::Backspace:
+        Press(Qt::Key_Backspace);
+        break;
+    case Kind::SelectAll:
+        Press(Qt::Key_A, Qt::ControlModifier);
+        break;
+    case Kind::Paste:
+        QApplication::clipboard()->setText(action.Text);
+        Press(Qt::Key_V, Qt::ControlModifier);
+        break;
+    case Kind::PasteSame:
+        QApplication::clipboard()->setText(ToQString(Cell(Grid()->Col(), Grid()->Row())));
+        Press(Qt::Key_V, Qt::ControlModifier);
+        break;
+    case Kind::Enter:
+        Press(Qt::Key_Return);
+        break;
+    case Kind::F2:
+        Press(Qt::Key_F2);
+        break;
+    case Kind::Escape:
+        Press(Qt::Key_Escape);
+        break;
+    case Kind::Up:
+        Press(Qt::Key_Up);
+        break;
+    case Kind::Down:
+        Press(Qt::Key_Down);
+        break;
+    case Kind::Left:
+        Press(Qt::Key_Left);
+        break;
+    case Kind::Right:
+        Press(Qt::Key_Right);
+        break;
+    case Kind::Home:
+        Press(Qt::Key_Home);
+        break;
+    case Kind::End:
+        Press(Qt::Key_End);
+        break;
+    case Kind::PageUp:
+        Press(Qt::Key_PageUp);
+        break;
+    case Kind::PageDown:
+        Press(Qt::Key_PageDown);
+        break;
+    case Kind::Tab:
+        Press(Qt::Key_Tab);
+        break;
+    case Kind::BackTab:
+        Press(Qt::Key_Backtab, Qt::ShiftModifier);
+        break;
+    case Kind::Click:
+        QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, Qt::NoModifier, LinePoint(action.Col, action.Line));
+        break;
+    case Kind::DoubleClick:
+        DoubleClick(Grid()->viewport(), LinePoint(action.Col, action.Line));
+        break;
+    case Kind::DoubleClickEditor:
+        if (Grid()->EditorMode()) {
+            DoubleClick(Grid()->InplaceEditor(), QPoint(3, 3));
+        }
+        break;
+    case Kind::ClickField:
+        QTest::mouseClick(Form->EdtGokei, Qt::LeftButton);
+        break;
+    case Kind::ClearYes:
+        Answer("Yes");
+        break;
+    case Kind::ClearNo:
+        Answer("No");
+        break;
+    case Kind::ClearMarks:
+        Press(Qt::Key_Q, Qt::ControlModifier);
+        break;
+    case Kind::Wheel: {
+        const QPointF at(50, 50);
+        QWheelEvent wheel(at, Grid()->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120 * action.Line), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(Grid()->viewport(), &wheel);
+        break;
+    }
+    }
+}
+
+std::vector<AnsiString> RandomActionTest::Cells() const {
+    std::vector<AnsiString> cells;
+    for (int r = 0; r < Grid()->RowCount(); ++r) {
+        for (int c = 0; c < Grid()->ColCount(); ++c) {
+            cells.push_back(Cell(c, r));
+        }
+    }
+    return cells;
+}
+
+std::optional<std::string> RandomActionTest::Check(const Action& done, const std::vector<AnsiString>& before,
+                                                   std::optional<TGridCoord> editedBefore,
+                                                   const AnsiString& loadedBefore) const {
+    std::ostringstream why;
+    if (ModalIsUp()) {
+        return "a modal window is still up";
+    }
+    const bool editing = Grid()->EditorMode();
+    if (editing && FromQString(Grid()->InplaceEditor()->text()) != Cell(Grid()->Col(), Grid()->Row())) {
+        return "the cell under the editor differs from the editor's text";
+    }
+    std::vector<std::string> amounts;
+    std::vector<std::string> labels;
+    for (int r = 1; r < Grid()->RowCount(); ++r) {
+        const AnsiString label = Cell(0, r);
+        if (label != std::to_string(r) && label != "* " + std::to_string(r)) {
+            why << "row " << r << " has the label '" << label << "'";
+            return why.str();
+        }
+        labels.push_back(label);
+        amounts.push_back(Cell(3, r));
+        if (editing && r == Grid()->Row()) {
+            continue; // its price and quantity may be uncommitted
+        }
+        const auto price = Reference::ReadInteger(Cell(1, r), 32).value_or(0);
+        const auto quantity = Reference::ReadInteger(Cell(2, r), 32).value_or(0);
+        if (Cell(1, r) != Reference::CellText(price) || Cell(2, r) != Reference::CellText(quantity) ||
+            Cell(3, r) != Reference::CellText(price * quantity)) {
+            why << "row " << r << " shows '" << Cell(1, r) << "' x '" << Cell(2, r) << "' = '" << Cell(3, r) << "'";
+            return why.str();
+        }
+    }
+    const Reference::Fields expected = Reference::ExpectedFields(amounts, labels, FRate);
+    const std::array<AnsiString, 4> shown = Fields();
+    if (shown != std::array<AnsiString, 4>{expected.Gokei, expected.ZeiKei, expected.SouKei, expected.Syokei}) {
+        why << "the fields show " << shown[0] << " / " << shown[1] << " / " << shown[2] << " / " << shown[3]
+            << " instead of " << expected.Gokei << " / " << expected.ZeiKei << " / " << expected.SouKei << " / "
+            << expected.Syokei;
+        return why.str();
+    }
+
+    const std::vector<AnsiString> after = Cells();
+    const int cols = Grid()->ColCount();
+    switch (done.What) {
+    case Kind::Escape:
+        if (editedBefore) {
+            const AnsiString restored = Cell(editedBefore->X, editedBefore->Y);
+            if (editing || restored != loadedBefore) {
+                why << "Escape left '" << restored << "' instead of '" << loadedBefore << "', the text last loaded"
+                    << (editing ? ", and the editor open" : "");
+                return why.str();
+            }
+        }
+        break;
+    case Kind::ClearYes:
+        for (int r = 1; r < Grid()->RowCount(); ++r) {
+            for (int c = 1; c < cols; ++c) {
+                if (!Cell(c, r).empty()) {
+                    why << "cell " << c << "," << r << " holds '" << Cell(c, r) << "' after Clear";
+                    return why.str();
+                }
+            }
+            if (Cell(0, r) != std::to_string(r)) {
+                return "a row is still marked after Clear";
+            }
+        }
+        if (Grid()->Col() != 1 || Grid()->Row() != 1) {
+            return "Clear did not move to the first cell";
+        }
+        break;
+    case Kind::ClearNo:
+        if (after != before) {
+            return "Clear answered No changed the sheet";
+        }
+        break;
+    case Kind::ClearMarks:
+        for (std::size_t i = 0; i < after.size(); ++i) {
+            const int r = static_cast<int>(i) / cols;
+            if (i % static_cast<std::size_t>(cols) == 0 ? r > 0 && after[i] != std::to_string(r)
+                                                        : after[i] != before[i]) {
+                return "Ctrl+Q did more or less than unmark the rows";
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    return std::nullopt;
+}
+
+std::optional<Failure> RandomActionTest::Run(const std::vector<Action>& actions, const Rate& rate) {
+    Reopen(QByteArray("[TAX]\r\nRATE=") + rate.Text + "\r\n");
+    FRate = rate.Count;
+    if (Form->FTaxRate != rate.Count) {
+        return Failure{0, "the window started at the rate " + std::to_string(Form->FTaxRate)};
+    }
+    FLastLoad.clear();
+    Grid()->OnGetEditText = [this, load = Grid()->OnGetEditText](TObject* Sender, int ACol, int ARow,
+                                                                 AnsiString& Value) {
+        FLastLoad = Value;
+        load(Sender, ACol, ARow, Value);
+    };
+    for (std::size_t step = 0; step < actions.size(); ++step) {
+        const std::vector<AnsiString> before = Cells();
+        const std::optional<TGridCoord> edited =
+            Grid()->EditorMode() ? std::optional<TGridCoord>({Grid()->Col(), Grid()->Row()}) : std::nullopt;
+        const AnsiString loaded = FLastLoad;
+        Do(actions[step]);
+        if (std::optional<std::string> why = Check(actions[step], before, edited, loaded)) {
+            return Failure{step, *why};
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<Action> RandomActionTest::Shrink(std::vector<Action> actions, const Rate& rate) {
+    const auto fails = [&](const std::vector<Action>& candidate) { return Run(candidate, rate).has_value(); };
+    for (std::size_t run = actions.size() / 2; run >= 1; run /= 2) {
+        for (std::size_t start = 0; start + run <= actions.size();) {
+            std::vector<Action> candidate = actions;
+            candidate.erase(candidate.begin() + static_cast<std::ptrdiff_t>(start),
+                            candidate.begin() + static_cast<std::ptrdiff_t>(start + run));
+            if (fails(candidate)) {
+                actions = std::move(candidate);
+            } else {
+                start += run;
+            }
+        }
+    }
+    return actions;
+}
+
+std::uint64_t EnvNumber(const char* name, std::uint64_t fallback) {
+    const char* value = std::getenv(name);
+    return value && *value ? std::strtoull(value, nullptr, 10) : fallback;
+}
+
+// State: a new window at one of several rates. Action: a random session of keys, clicks, pastes,
+// clears and scrolling. Expected: after every action each committed row's amount is its price × quantity,
+// the fields are the sheet's totals, and Escape, Clear and Ctrl+Q leave what they promise.
+TEST_F(RandomActionTest, WhatTheSheetShowsAlwaysAddsUp) {
+    const std::uint64_t wanted = EnvNumber("KALNOR_RANDOM_ACTIONS", 4000);
+    const std::uint64_t firstSeed = EnvNumber("KALNOR_RANDOM_SEED", 1);
+    std::uint64_t done = 0;
+    for (std::uint64_t seed = firstSeed; done < wanted; ++seed) {
+        std::mt19937_64 random(seed);
+        const Rate& rate = Rates[std::uniform_int_distribution<std::size_t>(0, Rates.size() - 1)(random)];
+        std::vector<Action> actions;
+        for (int i = 0; i < SessionLength; ++i) {
+            actions.push_back(RandomAction(random));
+        }
+        if (const std::optional<Failure> failure = Run(actions, rate)) {
+            actions.resize(failure->Step + 1);
+            const std::vector<Action> shortest = Shrink(actions, rate);
+            std::ostringstream steps;
+            for (const Action& action : shortest) {
+                steps << "\n  " << Describe(action);
+            }
+            FAIL() << "seed " << seed << " at the rate " << rate.Text << ", after action " << failure->Step + 1 << ": "
+                   << failure->Why << "\nshortest failing list (" << shortest.size()
+                   << " actions, on a new window):" << steps.str()
+                   << "\nit ends: " << Run(shortest, rate).value_or(Failure{0, "(passed on replay)"}).Why;
+        }
+        done += actions.size();
+    }
+    std::cout << done << " random actions from seed " << firstSeed << " passed\n";
+}
+
+} // namespace

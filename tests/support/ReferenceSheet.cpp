@@ -1,0 +1,172 @@
+#include "support/ReferenceSheet.h"
+
+#include <algorithm>
+
+namespace Reference {
+
+namespace {
+
+const Wide Int64Min = -(Wide{1} << 63);
+const Wide Int64Max = (Wide{1} << 63) - 1;
+
+int DigitValue(char c, int base) {
+    int value = -1;
+    if (c >= '0' && c <= '9') {
+        value = c - '0';
+    } else if (c >= 'a' && c <= 'f') {
+        value = c - 'a' + 10;
+    } else if (c >= 'A' && c <= 'F') {
+        value = c - 'A' + 10;
+    }
+    return value < base ? value : -1;
+}
+
+// The value of one or more digits, or nothing when a character is no digit or the value passes limit.
+std::optional<Wide> Digits(std::string_view digits, int base, Wide limit) {
+    if (digits.empty()) {
+        return std::nullopt;
+    }
+    Wide value = 0;
+    for (char c : digits) {
+        const int digit = DigitValue(c, base);
+        if (digit < 0) {
+            return std::nullopt;
+        }
+        value = value * base + digit;
+        if (value > limit) {
+            return std::nullopt;
+        }
+    }
+    return value;
+}
+
+bool Fits(Wide value) {
+    return value >= Int64Min && value <= Int64Max;
+}
+
+std::string Grouped(Wide value) {
+    std::string digits = CellText(value < 0 ? -value : value);
+    if (digits.empty()) {
+        digits = "0";
+    }
+    std::string grouped;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) {
+            grouped += ',';
+        }
+        grouped += digits[i];
+    }
+    return value < 0 ? "-" + grouped : grouped;
+}
+
+// A count of ten-thousandths in the general number format: fifteen significant digits, halves away
+// from zero, a "." before the four decimals, trailing zeros dropped, the integer part grouped.
+std::string Decimal(Wide count) {
+    const bool negative = count < 0;
+    std::string digits = CellText(negative ? -count : count);
+    if (digits.size() > 15) {
+        const std::size_t dropped = digits.size() - 15;
+        const bool up = digits[15] >= '5';
+        digits.resize(15);
+        for (std::size_t i = digits.size(); up && i-- > 0;) {
+            if (digits[i] == '9') {
+                digits[i] = '0';
+                if (i == 0) {
+                    digits.insert(digits.begin(), '1');
+                }
+            } else {
+                ++digits[i];
+                break;
+            }
+        }
+        digits.append(dropped, '0');
+    }
+    if (digits.size() < 5) {
+        digits.insert(0, 5 - digits.size(), '0');
+    }
+    std::string fraction = digits.substr(digits.size() - 4);
+    fraction.erase(fraction.find_last_not_of('0') + 1);
+    Wide whole = 0;
+    for (char c : digits.substr(0, digits.size() - 4)) {
+        whole = whole * 10 + (c - '0');
+    }
+    std::string text = Grouped(whole);
+    if (!fraction.empty()) {
+        text += "." + fraction;
+    }
+    return negative ? "-" + text : text;
+}
+
+} // namespace
+
+std::optional<Wide> ReadInteger(std::string_view text, int bits) {
+    const Wide span = Wide{1} << bits;
+    const std::size_t start = std::min(text.find_first_not_of(' '), text.size());
+    const std::string_view number = text.substr(start);
+    if (number.empty()) {
+        return std::nullopt;
+    }
+    std::optional<std::string_view> hex;
+    if (number.size() >= 2 && number[0] == '0' && (number[1] == 'x' || number[1] == 'X')) {
+        hex = number.substr(2);
+    } else if (number[0] == '$' || number[0] == 'x' || number[0] == 'X') {
+        hex = number.substr(1);
+    }
+    if (hex) {
+        const std::optional<Wide> value = Digits(*hex, 16, span - 1);
+        if (!value) {
+            return std::nullopt;
+        }
+        return *value >= span / 2 ? *value - span : *value;
+    }
+    const bool negative = number[0] == '-';
+    const bool hasSign = negative || number[0] == '+';
+    const std::optional<Wide> magnitude = Digits(number.substr(hasSign ? 1 : 0), 10, span / 2);
+    if (!magnitude || (!negative && *magnitude == span / 2)) {
+        return std::nullopt;
+    }
+    return negative ? -*magnitude : *magnitude;
+}
+
+std::string CellText(Wide value) {
+    if (value == 0) {
+        return {};
+    }
+    std::string digits;
+    for (Wide rest = value < 0 ? -value : value; rest > 0; rest /= 10) {
+        digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(rest % 10)));
+    }
+    return value < 0 ? "-" + digits : digits;
+}
+
+Fields ExpectedFields(const std::vector<std::string>& amounts, const std::vector<std::string>& labels,
+                      std::int64_t rate) {
+    const std::string overflow = "桁あふれ";
+    Wide total = 0;
+    Wide subtotal = 0;
+    for (std::size_t r = 0; r < amounts.size(); ++r) {
+        const Wide amount = ReadInteger(amounts[r], 64).value_or(0);
+        total += amount;
+        if (ReadInteger(labels[r], 32).value_or(0) == 0) {
+            subtotal += amount;
+        }
+    }
+    Fields fields;
+    if (!Fits(total)) {
+        fields.Gokei = fields.ZeiKei = fields.SouKei = overflow;
+    } else if (total != 0) {
+        fields.Gokei = Grouped(total);
+        const Wide tax = total * rate;
+        const Wide grand = total * 10000 + tax;
+        fields.ZeiKei = Fits(tax) ? Decimal(tax) : overflow;
+        fields.SouKei = Fits(tax) && Fits(grand) ? Decimal(grand) : overflow;
+    }
+    if (!Fits(subtotal)) {
+        fields.Syokei = overflow;
+    } else if (subtotal != 0) {
+        fields.Syokei = Grouped(subtotal);
+    }
+    return fields;
+}
+
+} // namespace Reference

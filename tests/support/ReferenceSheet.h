@@ -1,0 +1,34 @@
+#pragma once
+
+// A second, deliberately plain account of how the sheet reads its cells and what its four fields show,
+// written from the rules rather than from the program's code, so that tests and fuzzers can hold the
+// program against it. Wide integers stand in for every overflow check.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Reference {
+
+using Wide = __int128;
+
+// A cell text read as a signed integer of the given width in bits (32 or 64); nothing when the reading
+// fails, which the sheet counts as 0.
+std::optional<Wide> ReadInteger(std::string_view text, int bits);
+
+// What the sheet writes for a number: its decimal digits with a "-" when negative, empty for 0.
+std::string CellText(Wide value);
+
+struct Fields {
+    std::string Gokei, ZeiKei, SouKei, Syokei; // total, tax, grand total, subtotal
+    bool operator==(const Fields&) const = default;
+};
+
+// The four field texts for the amount column and the labels of the item rows at the rate
+// (in ten-thousandths).
+Fields ExpectedFields(const std::vector<std::string>& amounts, const std::vector<std::string>& labels,
+                      std::int64_t rate);
+
+} // namespace Reference
