@@ -86,6 +86,7 @@ private:
 //   cell, or the program writes the cell under it; loading is never reported as a change;
 // - every change the user makes is copied into the cell, then reported through OnSetEditText;
 // - closing the editor reports its final text once more, before the editor is hidden;
+// - Escape puts back the text of the last load, reported as a change when it differs, and closes;
 // - OnSelectCell may refuse any move of the current cell;
 // - OnMouseDown follows the grid's own handling of a press; OnDblClick precedes the second press.
 class TStringGrid : public QAbstractScrollArea {

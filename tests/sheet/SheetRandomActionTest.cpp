@@ -212,8 +212,11 @@ Action RandomAction(std::mt19937_64& random) {
         action.Text = PasteTexts[static_cast<std::size_t>(below(PasteTexts.size()))];
         break;
     case Kind::Click:
-    case Kind::DoubleClick:
         action.Col = below(5);
+        action.Line = below(9);
+        break;
+    case Kind::DoubleClick:
+        action.Col = below(2) == 0 ? 0 : below(5); // mostly on the labels, which it toggles
         action.Line = below(9);
         break;
     case Kind::Wheel:
