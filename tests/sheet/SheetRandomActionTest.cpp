@@ -66,6 +66,42 @@ struct Action {
     int Line = 0; // clicked line of the view counted from the header row, or wheel steps
 };
 
+// The actions that are one key press, with how a failure report names them.
+struct KeyPress {
+    Kind What;
+    const char* Name;
+    Qt::Key Key;
+    Qt::KeyboardModifiers Modifiers = Qt::NoModifier;
+};
+
+const KeyPress KeyPresses[] = {
+    {Kind::Backspace, "Backspace", Qt::Key_Backspace},
+    {Kind::SelectAll, "Ctrl+A", Qt::Key_A, Qt::ControlModifier},
+    {Kind::Enter, "Enter", Qt::Key_Return},
+    {Kind::F2, "F2", Qt::Key_F2},
+    {Kind::Escape, "Escape", Qt::Key_Escape},
+    {Kind::Up, "Up", Qt::Key_Up},
+    {Kind::Down, "Down", Qt::Key_Down},
+    {Kind::Left, "Left", Qt::Key_Left},
+    {Kind::Right, "Right", Qt::Key_Right},
+    {Kind::Home, "Home", Qt::Key_Home},
+    {Kind::End, "End", Qt::Key_End},
+    {Kind::PageUp, "Page Up", Qt::Key_PageUp},
+    {Kind::PageDown, "Page Down", Qt::Key_PageDown},
+    {Kind::Tab, "Tab", Qt::Key_Tab},
+    {Kind::BackTab, "Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier},
+    {Kind::ClearMarks, "Ctrl+Q", Qt::Key_Q, Qt::ControlModifier},
+};
+
+const KeyPress* KeyPressOf(Kind what) {
+    for (const KeyPress& key : KeyPresses) {
+        if (key.What == what) {
+            return &key;
+        }
+    }
+    return nullptr;
+}
+
 struct Rate {
     const char* Text;
     std::int64_t Count;
@@ -116,47 +152,21 @@ std::string Quoted(const QString& text) {
 }
 
 std::string Describe(const Action& action) {
+    if (const KeyPress* key = KeyPressOf(action.What)) {
+        return key->Name;
+    }
+    const std::string where = "column " + std::to_string(action.Col) + " of view line " + std::to_string(action.Line);
     switch (action.What) {
     case Kind::Type:
         return "type " + Quoted(action.Text);
-    case Kind::Backspace:
-        return "Backspace";
-    case Kind::SelectAll:
-        return "Ctrl+A";
     case Kind::Paste:
         return "paste " + Quoted(action.Text);
     case Kind::PasteSame:
         return "paste the cell's own text";
-    case Kind::Enter:
-        return "Enter";
-    case Kind::F2:
-        return "F2";
-    case Kind::Escape:
-        return "Escape";
-    case Kind::Up:
-        return "Up";
-    case Kind::Down:
-        return "Down";
-    case Kind::Left:
-        return "Left";
-    case Kind::Right:
-        return "Right";
-    case Kind::Home:
-        return "Home";
-    case Kind::End:
-        return "End";
-    case Kind::PageUp:
-        return "Page Up";
-    case Kind::PageDown:
-        return "Page Down";
-    case Kind::Tab:
-        return "Tab";
-    case Kind::BackTab:
-        return "Shift+Tab";
     case Kind::Click:
-        return "click column " + std::to_string(action.Col) + " of view line " + std::to_string(action.Line);
+        return "click " + where;
     case Kind::DoubleClick:
-        return "double-click column " + std::to_string(action.Col) + " of view line " + std::to_string(action.Line);
+        return "double-click " + where;
     case Kind::DoubleClickEditor:
         return "double-click inside the editor";
     case Kind::ClickField:
@@ -165,12 +175,11 @@ std::string Describe(const Action& action) {
         return "Edit > Clear, answered Yes";
     case Kind::ClearNo:
         return "Edit > Clear, answered No";
-    case Kind::ClearMarks:
-        return "Ctrl+Q";
     case Kind::Wheel:
         return "wheel " + std::to_string(action.Line) + " steps";
+    default:
+        return "?";
     }
-    return "?";
 }
 
 Action RandomAction(std::mt19937_64& random) {
@@ -273,15 +282,13 @@ void RandomActionTest::Answer(const char* button) {
 
 void RandomActionTest::Do(const Action& action) {
     Activate(); // the user acts on the window in front
+    if (const KeyPress* key = KeyPressOf(action.What)) {
+        Press(key->Key, key->Modifiers);
+        return;
+    }
     switch (action.What) {
     case Kind::Type:
         Type(action.Text);
-        break;
-    case Kind::Backspace:
-        Press(Qt::Key_Backspace);
-        break;
-    case Kind::SelectAll:
-        Press(Qt::Key_A, Qt::ControlModifier);
         break;
     case Kind::Paste:
         QApplication::clipboard()->setText(action.Text);
@@ -290,45 +297,6 @@ void RandomActionTest::Do(const Action& action) {
     case Kind::PasteSame:
         QApplication::clipboard()->setText(ToQString(Cell(Grid()->Col(), Grid()->Row())));
         Press(Qt::Key_V, Qt::ControlModifier);
-        break;
-    case Kind::Enter:
-        Press(Qt::Key_Return);
-        break;
-    case Kind::F2:
-        Press(Qt::Key_F2);
-        break;
-    case Kind::Escape:
-        Press(Qt::Key_Escape);
-        break;
-    case Kind::Up:
-        Press(Qt::Key_Up);
-        break;
-    case Kind::Down:
-        Press(Qt::Key_Down);
-        break;
-    case Kind::Left:
-        Press(Qt::Key_Left);
-        break;
-    case Kind::Right:
-        Press(Qt::Key_Right);
-        break;
-    case Kind::Home:
-        Press(Qt::Key_Home);
-        break;
-    case Kind::End:
-        Press(Qt::Key_End);
-        break;
-    case Kind::PageUp:
-        Press(Qt::Key_PageUp);
-        break;
-    case Kind::PageDown:
-        Press(Qt::Key_PageDown);
-        break;
-    case Kind::Tab:
-        Press(Qt::Key_Tab);
-        break;
-    case Kind::BackTab:
-        Press(Qt::Key_Backtab, Qt::ShiftModifier);
         break;
     case Kind::Click:
         QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, Qt::NoModifier, LinePoint(action.Col, action.Line));
@@ -350,9 +318,6 @@ void RandomActionTest::Do(const Action& action) {
     case Kind::ClearNo:
         Answer("No");
         break;
-    case Kind::ClearMarks:
-        Press(Qt::Key_Q, Qt::ControlModifier);
-        break;
     case Kind::Wheel: {
         const QPointF at(50, 50);
         QWheelEvent wheel(at, Grid()->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120 * action.Line), Qt::NoButton,
@@ -360,6 +325,8 @@ void RandomActionTest::Do(const Action& action) {
         QApplication::sendEvent(Grid()->viewport(), &wheel);
         break;
     }
+    default:
+        break;
     }
 }
 
