@@ -56,6 +56,11 @@ def xdotool(*args):
     subprocess.run(["xdotool", *map(str, args)], check=True)
 
 
+def click(acc):
+    box = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    xdotool("mousemove", box.x + box.width // 2, box.y + box.height // 2, "click", "1")
+
+
 def text_of(acc):
     return acc.queryText().getText(0, -1)
 
@@ -188,8 +193,7 @@ if check(dialog is not None, "no second window named 'Kalnor' after ctrl+d"):
             buttons[caption] = button
             check(button.name == caption, "button named %r, expected %r" % (button.name, caption))
     if "いいえ" in buttons:
-        box = buttons["いいえ"].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        xdotool("mousemove", box.x + box.width // 2, box.y + box.height // 2, "click", "1")
+        click(buttons["いいえ"])
     else:  # so the checks below still run
         xdotool("key", "Escape")
     check(poll(lambda: question() is None, 5), "the question is still there after answering いいえ")
@@ -197,5 +201,40 @@ if check(dialog is not None, "no second window named 'Kalnor' after ctrl+d"):
         cells = read_row()
         check(cells == ROW, "after いいえ the entered row reads %r, expected %r" % (cells, ROW))
     check(read_totals() == expected_totals, "after いいえ the totals read %r" % read_totals())
+
+# 5. Escape leaves no wrong figure: not after the same text typed over a selection has committed the
+# edit, nor after the sheet was cleared under an open edit.
+if table is not None:
+    xdotool("windowfocus", window)
+    xdotool("key", "Return")  # the unit price of the entered row, its text selected
+    xdotool("type", "5")
+    xdotool("key", "ctrl+a")
+    xdotool("type", "5")
+    xdotool("key", "Escape")
+    expected = ("5", "3", "15")
+    poll(lambda: read_row() == expected)
+    check(read_row() == expected, "after 5, ctrl+a, 5, Escape the row reads %r" % (read_row(),))
+    after_escape = {"合計": "15", "税額": "1.2", "総計": "16.2", "小計": ""}
+    poll(lambda: read_totals() == after_escape)
+    check(read_totals() == after_escape, "after 5, ctrl+a, 5, Escape the totals read %r" % read_totals())
+
+    xdotool("key", "Up", "Up", "Return")  # the first row's unit price, 40 entered and opened again
+    xdotool("type", "40")
+    xdotool("key", "Return", "F2")
+    xdotool("type", "0")
+    xdotool("key", "ctrl+d")
+    dialog = poll(question)
+    yes = dialog and find(dialog, lambda a: a.getRole() == pyatspi.ROLE_PUSH_BUTTON and a.name == "はい")
+    if check(yes is not None, "no はい button in the Clear question"):
+        click(yes)
+        check(poll(lambda: question() is None, 5), "the question is still there after はい")
+        xdotool("windowfocus", window)  # as a window manager gives the focus back
+        xdotool("key", "Escape")
+        check(poll(lambda: editor() is None, 5), "the editor is still open after Clear and Escape")
+        first = tuple(cell.name for cell in (table.getAccessibleAt(0, column) for column in range(3)))
+        check(first == ("", "", ""), "after Clear and Escape the first row reads %r" % (first,))
+        cleared = {caption: "" for caption in totals}
+        poll(lambda: read_totals() == cleared)
+        check(read_totals() == cleared, "after Clear and Escape the totals read %r" % read_totals())
 
 finish()
