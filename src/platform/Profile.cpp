@@ -1,11 +1,11 @@
 #include "platform/Profile.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/SysUtils.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QString>
 
 #include <algorithm>
@@ -115,19 +115,6 @@ AnsiString EntryLine(std::string_view Key, std::string_view Value) {
     return line;
 }
 
-bool ReadWholeFile(const QString& Path, AnsiString& Content) {
-    QFile file(Path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        return false;
-    }
-    Content.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    return true;
-}
-
 // Root passes access(W_OK) for anything, yet a file or directory someone stripped of every write bit
 // is meant to stay as it is.
 bool IsWritable(const QByteArray& NativePath, const struct stat& Status) {
@@ -221,7 +208,7 @@ DWORD GetPrivateProfileStringA(const char* lpAppName, const char* lpKeyName, con
     std::optional<AnsiString> found;
     if (lpAppName != nullptr && lpKeyName != nullptr && lpFileName != nullptr) {
         AnsiString content;
-        if (ReadWholeFile(QFile::decodeName(lpFileName), content)) {
+        if (ReadRegularFile(QFile::encodeName(QFile::decodeName(lpFileName)).constData(), content)) {
             found = ReadProfileString(content, lpAppName, lpKeyName);
         }
     }
@@ -252,22 +239,11 @@ BOOL WritePrivateProfileStringA(const char* lpAppName, const char* lpKeyName, co
     AnsiString content;
     if (exists) {
         // Whatever we could not read we must not overwrite.
-        if (!S_ISREG(status.st_mode) || !IsWritable(nativePath, status) || !ReadWholeFile(path, content)) {
+        if (!S_ISREG(status.st_mode) || !IsWritable(nativePath, status) ||
+            !ReadRegularFile(nativePath.constData(), content)) {
             return FALSE;
         }
     }
     const AnsiString updated = WriteProfileString(content, lpAppName, lpKeyName, lpString);
-
-    // The new content goes to a file beside the old one, which is renamed over it only once complete;
-    // QSaveFile gives it the old file's permissions.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return FALSE;
-    }
-    const qint64 size = static_cast<qint64>(updated.size());
-    if (file.write(updated.data(), size) != size) {
-        file.cancelWriting();
-        return FALSE;
-    }
-    return file.commit() ? TRUE : FALSE;
+    return ReplaceFile(nativePath.constData(), updated) ? TRUE : FALSE;
 }

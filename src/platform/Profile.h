@@ -20,12 +20,14 @@ AnsiString WriteProfileString(std::string_view Content, std::string_view Section
                               std::string_view Value);
 
 // Only the form naming both section and entry is supported; a null name gives the default.
-// A missing or unreadable file reads as empty. Returns the length copied, at most nSize - 1.
+// A missing or unreadable file reads as empty, and so does anything but a regular file of at most
+// MaxSettingsFileSize bytes (a FIFO, a device, a directory). Returns the length copied, at most nSize - 1.
 DWORD GetPrivateProfileStringA(const char* lpAppName, const char* lpKeyName, const char* lpDefault,
                                char* lpReturnedString, DWORD nSize, const char* lpFileName);
 
-// Replaces the file as a whole, so it holds either the old or the new content whatever happens
-// meanwhile. FALSE, with nothing changed, for a read-only file or directory, a file that cannot be
-// read, a failed write, or a null argument (deleting entries or sections is not supported).
+// Replaces the file as a whole (ReplaceFile), so it holds either the old or the new content whatever
+// happens meanwhile. FALSE, with nothing changed, for a read-only file or directory, a file that cannot
+// be read, a failed write (a full disk, a file-size limit), or a null argument (deleting entries or
+// sections is not supported).
 BOOL WritePrivateProfileStringA(const char* lpAppName, const char* lpKeyName, const char* lpString,
                                 const char* lpFileName);

@@ -1,11 +1,11 @@
 #include "tax/TaxSettings.h"
 
-#include "platform/Exceptions.h"
 #include "platform/IniFiles.h"
 #include "platform/SysUtils.h"
 #include "ui/AppFiles.h"
 
 #include <cmath>
+#include <exception>
 
 AnsiString GetIniFilePath() {
     return GetAppDir() + GetAppFileName(".ini");
@@ -28,8 +28,9 @@ TTaxRateLoad LoadTaxRate() {
     try {
         const TIniFile ini(GetIniFilePath());
         return TTaxRateLoad{ParseTaxRate(ini.ReadString("TAX", "RATE", "0.05")), false, {}};
-    } catch (const Exception& failure) {
-        return TTaxRateLoad{500, true, failure.Message()};
+    } catch (const std::exception& failure) {
+        // Whatever went wrong, not only a conversion, is the load's failure, and the rate stays the default.
+        return TTaxRateLoad{500, true, failure.what()};
     }
 }
 

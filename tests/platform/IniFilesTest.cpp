@@ -1,6 +1,7 @@
 #include "platform/IniFiles.h"
 
 #include "platform/Exceptions.h"
+#include "platform/AtomicFile.h"
 #include "platform/Profile.h"
 
 #include <gtest/gtest.h>
@@ -14,14 +15,19 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <random>
 #include <string>
 #include <thread>
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -30,6 +36,27 @@
 namespace {
 
 using namespace std::string_literals;
+
+// Runs Body in a child process and gives its exit status.
+int RunInChild(const std::function<int()>& Body) {
+    const pid_t child = fork();
+    if (child == 0) {
+        alarm(10); // a child that blocks dies, and the test sees the signal instead of hanging
+        int code = 99;
+        try {
+            code = Body();
+        } catch (...) {
+        }
+        _exit(code);
+    }
+    if (child < 0) {
+        ADD_FAILURE() << "fork failed";
+        return -1;
+    }
+    int status = 0;
+    EXPECT_EQ(waitpid(child, &status, 0), child);
+    return status;
+}
 
 class IniFileTest : public ::testing::Test {
 protected:
@@ -194,16 +221,70 @@ TEST_F(IniFileTest, FileThatCannotBeReadIsNotOverwritten) {
     EXPECT_TRUE(QFileInfo(QString::fromStdString(loop)).isSymLink());
 }
 
-TEST_F(IniFileTest, WriteOnlyFileIsNotOverwritten) {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "root reads a file whatever its mode";
-    }
+// Root reads any file, so an ordinary user tries: a file they may write but not read reads as missing
+// and is not overwritten.
+TEST_F(IniFileTest, AFileTheUserCannotReadIsNeitherReadNorOverwritten) {
+    constexpr uid_t Nobody = 65534;
     const std::string path = PathOf("quote.ini");
-    WriteBytes(path, "[TAX]\r\nRATE=0.05\r\n");
+    WriteBytes(path, "[TAX]\r\nRATE=0.08\r\n");
+    ASSERT_EQ(chmod(Dir.path().toLocal8Bit().constData(), 0777), 0);
+    ASSERT_EQ(chown(path.c_str(), geteuid() == 0 ? Nobody : geteuid(), static_cast<gid_t>(-1)), 0);
     ASSERT_EQ(chmod(path.c_str(), 0200), 0);
-    EXPECT_EQ(WritePrivateProfileStringA("TAX", "RATE", "0.08", path.c_str()), FALSE);
+    const int status = RunInChild([&path] {
+        if (geteuid() == 0 && (setresgid(Nobody, Nobody, Nobody) != 0 || setresuid(Nobody, Nobody, Nobody) != 0)) {
+            return 2;
+        }
+        if (TIniFile(path).ReadString("TAX", "RATE", "0.05") != "0.05") {
+            return 3;
+        }
+        return WritePrivateProfileStringA("TAX", "RATE", "0.1", path.c_str()) == FALSE ? 0 : 4;
+    });
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
     ASSERT_EQ(chmod(path.c_str(), 0600), 0);
-    EXPECT_EQ(ReadBytes(path), "[TAX]\r\nRATE=0.05\r\n");
+    EXPECT_EQ(ReadBytes(path), "[TAX]\r\nRATE=0.08\r\n");
+    EXPECT_EQ(Entries(), QStringList{QStringLiteral("quote.ini")});
+}
+
+// Only a regular file is settings: anything else reads like a missing file at once, without waiting
+// for a writer or reading without end, and is never replaced.
+TEST_F(IniFileTest, WhatIsNoRegularFileReadsAsMissingAtOnceAndIsKept) {
+    const std::string fifo = PathOf("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    const std::string huge = PathOf("huge");
+    WriteBytes(huge, "[TAX]\r\nRATE=0.08\r\n");
+    ASSERT_EQ(truncate(huge.c_str(), static_cast<off_t>(MaxSettingsFileSize) + 1), 0);
+    const std::string directory = PathOf("directory");
+    ASSERT_TRUE(QDir().mkdir(QString::fromStdString(directory)));
+    const struct {
+        const char* Name;
+        std::string Target;
+    } cases[] = {
+        {"a FIFO", fifo},
+        {"/dev/zero", "/dev/zero"},
+        {"a directory", directory},
+        {"a file over the size limit", huge},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string path = PathOf("quote.ini");
+        ASSERT_EQ(symlink(c.Target.c_str(), path.c_str()), 0);
+        const int status = RunInChild([&path] {
+            if (TIniFile(path).ReadString("TAX", "RATE", "0.05") != "0.05") {
+                return 2;
+            }
+            return WritePrivateProfileStringA("TAX", "RATE", "0.1", path.c_str()) == FALSE ? 0 : 3;
+        });
+        ASSERT_TRUE(WIFEXITED(status)) << "the child was stopped by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_TRUE(QFileInfo(QString::fromStdString(path)).isSymLink());
+        ASSERT_EQ(unlink(path.c_str()), 0);
+    }
+    struct stat status {};
+    ASSERT_EQ(stat(fifo.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+    ASSERT_EQ(stat(huge.c_str(), &status), 0);
+    EXPECT_EQ(status.st_size, static_cast<off_t>(MaxSettingsFileSize) + 1);
 }
 
 TEST_F(IniFileTest, SaveKeepsThePermissions) {
@@ -264,34 +345,13 @@ TEST_F(IniFileTest, ReadsAndWritesMegabytesOfHostileBytes) {
     EXPECT_TRUE(ReadBytes(path) == junk + "\r\n[TAX]\r\nRATE=0.08\r\n");
 }
 
-// Runs Body in a child process and gives its exit status.
-int RunInChild(const std::function<int()>& Body) {
-    const pid_t child = fork();
-    if (child == 0) {
-        int code = 99;
-        try {
-            code = Body();
-        } catch (...) {
-        }
-        _exit(code);
-    }
-    if (child < 0) {
-        ADD_FAILURE() << "fork failed";
-        return -1;
-    }
-    int status = 0;
-    EXPECT_EQ(waitpid(child, &status, 0), child);
-    return status;
-}
-
 TEST_F(IniFileTest, SaveThatFailsMidWayLeavesTheOldFile) {
     const std::string path = PathOf("quote.ini");
     const std::string before = "[TAX]\r\nRATE=0.05\r\n[DATA]\r\n" + std::string(256 << 10, 'd') + "\r\n";
     WriteBytes(path, before);
 
-    // A file size limit makes the save run out of room the way a full disk would.
+    // A file size limit makes the save run out of room the way a full disk would; it must not kill the program.
     const int status = RunInChild([&path] {
-        signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{64 << 10, 64 << 10};
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
             return 2;
@@ -311,6 +371,93 @@ TEST_F(IniFileTest, SaveThatFailsMidWayLeavesTheOldFile) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_TRUE(ReadBytes(path) == before);
     EXPECT_EQ(TIniFile(path).ReadString("TAX", "RATE", ""), "0.05");
+    EXPECT_EQ(Entries(), QStringList{QStringLiteral("quote.ini")});
+}
+
+// On a real file system with no room left, for files from a few bytes to nearly 16 KiB: the save fails
+// with the usual message and the old file keeps every byte. The small file system is mounted in a
+// namespace of the child's own, so it vanishes with the child.
+TEST_F(IniFileTest, AFullDiskFailsTheSaveAndKeepsTheOldFile) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "mounting a small file system takes root";
+    }
+    const std::string mountPoint = PathOf("small");
+    ASSERT_TRUE(QDir().mkdir(QString::fromStdString(mountPoint)));
+    for (const std::size_t size : {std::size_t{62}, std::size_t{4096}, std::size_t{16383}}) {
+        SCOPED_TRACE(size);
+        const int status = RunInChild([&mountPoint, size] {
+            if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=64k") != 0) {
+                return 2;
+            }
+            const std::string path = mountPoint + "/kalnor.ini";
+            std::string before = "[TAX]\r\nRATE=0.05\r\n;";
+            before.resize(size - 2, 'c');
+            before += "\r\n";
+            FILE* file = std::fopen(path.c_str(), "wb");
+            if (!file || std::fwrite(before.data(), 1, before.size(), file) != before.size() || std::fclose(file)) {
+                return 3;
+            }
+            // Everything else the file system holds goes to a filler.
+            FILE* filler = std::fopen((mountPoint + "/filler").c_str(), "wb");
+            setvbuf(filler, nullptr, _IONBF, 0);
+            while (std::fputc('f', filler) != EOF) {
+            }
+            std::fclose(filler);
+
+            TIniFile ini(path);
+            try {
+                ini.WriteString("TAX", "RATE", "0.08");
+                return 4;
+            } catch (const Exception& failure) {
+                if (failure.Message() != path + " に書き込めません") {
+                    return 5;
+                }
+            }
+            std::string after(before.size() + 1, '\0');
+            file = std::fopen(path.c_str(), "rb");
+            after.resize(file ? std::fread(after.data(), 1, after.size(), file) : 0);
+            if (after != before) {
+                return 6;
+            }
+            return QDir(QString::fromStdString(mountPoint)).entryList(QDir::Files).size() == 2 ? 0 : 7;
+        });
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "2: no mount, 3: no file, 4: the save passed, 5: another message, "
+                                             "6: the old file changed, 7: a leftover";
+    }
+}
+
+// A save that was killed leaves its new file; the next save takes it away, but never a file that a
+// running save holds, nor a file of another name.
+TEST_F(IniFileTest, TheNextSaveRemovesWhatKilledSavesLeft) {
+    const std::string path = PathOf("quote.ini");
+    WriteBytes(path, "[TAX]\r\nRATE=0.05\r\n");
+    for (const char* name : {"quote.ini.saving-AbC123", "quote.ini.saving-xyz789", "quote.ini.saving-Held01",
+                             "quote.ini.backup", "quote.ini.saving-toolong", "other.ini.saving-AbC123"}) {
+        WriteBytes(PathOf(name), "left");
+    }
+    const int held = open(PathOf("quote.ini.saving-Held01").c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    ASSERT_EQ(WritePrivateProfileStringA("TAX", "RATE", "0.08", path.c_str()), TRUE);
+    close(held);
+    QStringList expected{QStringLiteral("other.ini.saving-AbC123"), QStringLiteral("quote.ini"),
+                         QStringLiteral("quote.ini.backup"), QStringLiteral("quote.ini.saving-Held01"),
+                         QStringLiteral("quote.ini.saving-toolong")};
+    EXPECT_EQ(Entries(), expected);
+    EXPECT_EQ(ReadBytes(path), "[TAX]\r\nRATE=0.08\r\n");
+}
+
+// A link to the settings file stays a link; the file it leads to takes the new content.
+TEST_F(IniFileTest, ASaveThroughALinkReplacesTheFileItLeadsTo) {
+    const std::string target = PathOf("real.ini");
+    WriteBytes(target, "[TAX]\r\nRATE=0.05\r\n");
+    const std::string link = PathOf("quote.ini");
+    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+    ASSERT_EQ(WritePrivateProfileStringA("TAX", "RATE", "0.08", link.c_str()), TRUE);
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(link)).isSymLink());
+    EXPECT_EQ(ReadBytes(target), "[TAX]\r\nRATE=0.08\r\n");
 }
 
 std::string BigSettings(const char* Rate) {
@@ -341,7 +488,12 @@ TEST_F(IniFileTest, KilledSavesLeaveTheOldOrTheNewFile) {
     std::uniform_int_distribution<long> delay(0, maxDelay.count());
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
     int seen[2] = {0, 0};
-    for (int round = 0; round < 100 && (round < 10 || std::chrono::steady_clock::now() < deadline); ++round) {
+    int leftovers = 0;
+    // KALNOR_KILL_ROUNDS asks for a longer run, regardless of time.
+    const char* asked = std::getenv("KALNOR_KILL_ROUNDS");
+    const int rounds = asked ? std::atoi(asked) : 100;
+    for (int round = 0; round < rounds && (asked || round < 10 || std::chrono::steady_clock::now() < deadline);
+         ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         int saved[2];
         ASSERT_EQ(pipe(saved), 0);
@@ -374,6 +526,9 @@ TEST_F(IniFileTest, KilledSavesLeaveTheOldOrTheNewFile) {
         ASSERT_TRUE(WIFSIGNALED(status)) << "the child's save failed: " << status;
 
         const std::string now = ReadBytes(path);
+        const QStringList entries = Entries();
+        leftovers = std::max(leftovers, static_cast<int>(entries.size()) - 1);
+        ASSERT_LE(entries.size(), 2) << "leftovers: " << entries.join(QStringLiteral(" ")).toStdString();
         if (now == contents[0]) {
             ++seen[0];
         } else if (now == contents[1]) {
@@ -382,7 +537,46 @@ TEST_F(IniFileTest, KilledSavesLeaveTheOldOrTheNewFile) {
             FAIL() << "the file holds " << now.size() << " bytes of neither content";
         }
     }
-    std::printf("killed saves left the old content %d and the new content %d times\n", seen[0], seen[1]);
+    std::printf("killed saves left the old content %d and the new content %d times, at most %d leftover\n", seen[0],
+                seen[1], leftovers);
+}
+
+// Two programs saving different rates at the same moment: the file is always one of the two versions
+// whole, and no new file is left behind.
+TEST_F(IniFileTest, TwoSavesAtOnceLeaveOneWholeVersion) {
+    const std::string path = PathOf("quote.ini");
+    const std::string versions[] = {BigSettings("0.08"), BigSettings("0.1")};
+    int seen[2] = {0, 0};
+    for (int round = 0; round < 100; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        WriteBytes(path, BigSettings("0.05"));
+        int start[2];
+        ASSERT_EQ(pipe(start), 0);
+        pid_t children[2];
+        for (int i = 0; i < 2; ++i) {
+            children[i] = fork();
+            ASSERT_GE(children[i], 0);
+            if (children[i] == 0) {
+                close(start[1]);
+                char go = 0;
+                const bool started = read(start[0], &go, 1) == 0; // both leave together when the pipe closes
+                const char* rate = i == 0 ? "0.08" : "0.1";
+                _exit(started && WritePrivateProfileStringA("TAX", "RATE", rate, path.c_str()) == TRUE ? 0 : 1);
+            }
+        }
+        close(start[0]);
+        close(start[1]);
+        for (const pid_t child : children) {
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        }
+        const std::string now = ReadBytes(path);
+        ASSERT_TRUE(now == versions[0] || now == versions[1]) << "the file holds " << now.size() << " other bytes";
+        ++seen[now == versions[0] ? 0 : 1];
+        ASSERT_EQ(Entries(), QStringList{QStringLiteral("quote.ini")});
+    }
+    std::printf("two saves at once left 0.08 %d and 0.1 %d times\n", seen[0], seen[1]);
 }
 
 } // namespace

@@ -1,0 +1,23 @@
+#pragma once
+
+// Reading and replacing small files whole, for settings files that another program may be saving at
+// the same moment and that a crash, a full disk or a power cut must never leave half-written.
+
+#include "platform/AnsiString.h"
+
+#include <cstddef>
+#include <string_view>
+
+// The largest file read or replaced; a larger one is not a settings file of ours.
+constexpr std::size_t MaxSettingsFileSize = std::size_t{16} << 20;
+
+// The whole content of a regular file of at most MaxSettingsFileSize bytes; false for anything else
+// (missing, unreadable, a directory, a FIFO or a device), without ever waiting for a writer.
+bool ReadRegularFile(const char* Path, AnsiString& Content);
+
+// Puts Content in place of the file at Path (or of the file a link there leads to), with the old file's
+// permissions or, for a new file, those the umask gives: the content goes to a new file beside it, is
+// made durable and then renamed over the old one, so that whatever happens the file is either the old
+// one or the new one, byte for byte. Leftovers of earlier saves that were killed are removed.
+// False when anything fails, with the old file unchanged.
+bool ReplaceFile(const char* Path, std::string_view Content);
