@@ -3,6 +3,7 @@
 #include "platform/Exceptions.h"
 #include "platform/AtomicFile.h"
 #include "platform/Profile.h"
+#include "support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -36,27 +37,6 @@
 namespace {
 
 using namespace std::string_literals;
-
-// Runs Body in a child process and gives its exit status.
-int RunInChild(const std::function<int()>& Body) {
-    const pid_t child = fork();
-    if (child == 0) {
-        alarm(10); // a child that blocks dies, and the test sees the signal instead of hanging
-        int code = 99;
-        try {
-            code = Body();
-        } catch (...) {
-        }
-        _exit(code);
-    }
-    if (child < 0) {
-        ADD_FAILURE() << "fork failed";
-        return -1;
-    }
-    int status = 0;
-    EXPECT_EQ(waitpid(child, &status, 0), child);
-    return status;
-}
 
 class IniFileTest : public ::testing::Test {
 protected:

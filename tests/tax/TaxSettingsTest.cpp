@@ -2,6 +2,7 @@
 
 #include "platform/Exceptions.h"
 #include "platform/ModulePath.h"
+#include "support/ChildProcess.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <string>
 
@@ -117,6 +119,21 @@ TEST_F(TaxSettingsTest, MissingFileSectionOrEntryGivesFiveHundredSilently) {
         EXPECT_EQ(load.Rate, 500) << c.Name;
         EXPECT_FALSE(load.Failed) << c.Name;
         EXPECT_EQ(QFile::exists(IniPath()), c.Content != nullptr) << c.Name << ": the load never creates the file";
+    }
+}
+
+// Whatever stands where the settings file should be, the program starts at once at the default rate.
+TEST_F(TaxSettingsTest, WhatIsNoRegularFileLoadsFiveHundredAtOnceAndSilently) {
+    const QString fifo = Dir.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    for (const QString& target : {fifo, QStringLiteral("/dev/zero"), Dir.path()}) {
+        ASSERT_TRUE(QFile::link(target, IniPath())) << target.toStdString();
+        const int status = RunInChild([] {
+            const TTaxRateLoad load = LoadTaxRate();
+            return load.Rate == 500 && !load.Failed ? 0 : 2;
+        });
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << target.toStdString() << ": " << status;
+        ASSERT_TRUE(QFile::remove(IniPath()));
     }
 }
 
