@@ -1,85 +1,22 @@
 """Drives the running kalnor with real input and reads it back through AT-SPI, as a screen reader
 would; prints every check that fails and exits non-zero if any did."""
 import subprocess
-import sys
-import time
 
 import pyatspi
 
-failures = []
-
-
-def check(ok, message):
-    if not ok:
-        failures.append(message)
-        print("FAIL: " + message, flush=True)
-    return ok
-
-
-def poll(probe, timeout=10.0):
-    """The tree is built and updated asynchronously: retries probe until it gives something truthy."""
-    deadline = time.monotonic() + timeout
-    while True:
-        try:
-            value = probe()
-        except Exception:  # an object may vanish or be half-built while we look
-            value = None
-        if value or time.monotonic() > deadline:
-            return value
-        time.sleep(0.1)
-
-
-def children(acc):
-    return [c for c in (acc.getChildAtIndex(i) for i in range(acc.childCount)) if c is not None]
-
-
-def find(root, pred):
-    """First descendant matching pred, breadth first; the cells of tables are not walked."""
-    queue = [root]
-    while queue:
-        node = queue.pop(0)
-        for child in children(node):
-            if pred(child):
-                return child
-            if child.getRole() != pyatspi.ROLE_TABLE:
-                queue.append(child)
-    return None
-
-
-def top_level(pred):
-    """A shown window of the application matching pred; hidden ones stay in the tree."""
-    shown = (w for w in children(app) if w.getState().contains(pyatspi.STATE_SHOWING))
-    return next((w for w in shown if pred(w)), None)
-
-
-def xdotool(*args):
-    subprocess.run(["xdotool", *map(str, args)], check=True)
-
-
-def click(acc):
-    box = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    xdotool("mousemove", box.x + box.width // 2, box.y + box.height // 2, "click", "1")
-
-
-def text_of(acc):
-    return acc.queryText().getText(0, -1)
-
-
-def show(acc):
-    return "nothing" if acc is None else "%s %r" % (acc.getRoleName(), acc.name)
+from desktop import application, check, click, find, poll, show, text_field, text_of, top_level, xdotool
+from desktop import finish as finish_all
 
 
 def finish():
-    print("%d checks failed" % len(failures) if failures else "all accessibility checks passed")
-    sys.exit(1 if failures else 0)
+    finish_all("all accessibility checks passed")
 
 
 # 1. The application and its main window.
-desktop = pyatspi.Registry.getDesktop(0)
-app = poll(lambda: next((a for a in children(desktop) if a.name == "kalnor"), None), 20)
+app = application("kalnor")
 if not check(app is not None, "no application named 'kalnor' on the accessibility bus"):
     finish()
-main = poll(lambda: top_level(lambda a: a.name == "Kalnor"))
+main = poll(lambda: top_level(app, lambda a: a.name == "Kalnor"))
 if not check(main is not None, "no window named 'Kalnor' in the application"):
     finish()
 check(main.getRole() == pyatspi.ROLE_FRAME, "main window: role %s, expected frame" % main.getRoleName())
@@ -100,7 +37,7 @@ for x, typed in ((120, "1200"), (200, "3")):
 TOTALS = {"合計": "3,600", "税額": "288", "総計": "3,888", "小計": ""}
 totals = {}
 for caption in TOTALS:
-    field = find(main, lambda a: a.name == caption and a.getRole() in (pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY))
+    field = text_field(main, caption)
     named = show(find(main, lambda a: a.name == caption))
     if check(field is not None, "no text field named %r (found %s)" % (caption, named)):
         totals[caption] = field
@@ -175,7 +112,7 @@ xdotool("key", "ctrl+d")
 
 
 def question():
-    return top_level(lambda a: a.name == "Kalnor" and a != main)
+    return top_level(app, lambda a: a.name == "Kalnor" and a != main)
 
 
 dialog = poll(question)

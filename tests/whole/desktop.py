@@ -1,0 +1,90 @@
+"""What the whole-program checkers share: real input through xdotool, and reading the running program
+back through AT-SPI as a screen reader does, with every failed check collected."""
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+failures = []
+
+
+def check(ok, message):
+    if not ok:
+        failures.append(message)
+        print("FAIL: " + message, flush=True)
+    return ok
+
+
+def finish(passed_message):
+    print("%d checks failed" % len(failures) if failures else passed_message)
+    sys.exit(1 if failures else 0)
+
+
+def poll(probe, timeout=10.0):
+    """The tree is built and updated asynchronously: retries probe until it gives something truthy."""
+    deadline = time.monotonic() + timeout
+    while True:
+        try:
+            value = probe()
+        except Exception:  # an object may vanish or be half-built while we look
+            value = None
+        if value or time.monotonic() > deadline:
+            return value
+        time.sleep(0.1)
+
+
+def children(acc):
+    return [c for c in (acc.getChildAtIndex(i) for i in range(acc.childCount)) if c is not None]
+
+
+def find(root, pred):
+    """First descendant matching pred, breadth first; the cells of tables are not walked."""
+    queue = [root]
+    while queue:
+        node = queue.pop(0)
+        for child in children(node):
+            if pred(child):
+                return child
+            if child.getRole() != pyatspi.ROLE_TABLE:
+                queue.append(child)
+    return None
+
+
+def application(name):
+    desktop = pyatspi.Registry.getDesktop(0)
+    return poll(lambda: next((a for a in children(desktop) if a.name == name), None), 20)
+
+
+def top_level(app, pred):
+    """A shown window of the application matching pred; hidden ones stay in the tree."""
+    shown = (w for w in children(app) if w.getState().contains(pyatspi.STATE_SHOWING))
+    return next((w for w in shown if pred(w)), None)
+
+
+def xdotool(*args):
+    return subprocess.run(["xdotool", *map(str, args)], capture_output=True, text=True, check=True).stdout
+
+
+def window_id(title):
+    """The X window of a shown window titled exactly so, waiting for it; one X client for the wait."""
+    found = subprocess.run(["timeout", "10", "xdotool", "search", "--sync", "--onlyvisible", "--name", "^%s$" % title],
+                           capture_output=True, text=True)
+    return found.stdout.split()[0] if found.stdout.split() else None
+
+
+def click(acc):
+    box = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    xdotool("mousemove", box.x + box.width // 2, box.y + box.height // 2, "click", "1")
+
+
+def text_of(acc):
+    return acc.queryText().getText(0, -1)
+
+
+def show(acc):
+    return "nothing" if acc is None else "%s %r" % (acc.getRoleName(), acc.name)
+
+
+def text_field(root, name):
+    return find(root, lambda a: a.name == name and a.getRole() in (pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY))

@@ -1,0 +1,154 @@
+"""Drives the running kalnor as a user would, with real clicks and keys, and proves what it shows by
+reading it back through AT-SPI: a row entered adds up in its cells and the four fields, the tax-rate
+dialog shows the stored rate, the About box names the version. Screenshots go to the artefacts folder
+given as the argument. Under a window manager (KALNOR_WM set) it also minimises and restores the main
+window, works the menus from the keyboard and closes each dialog by its close box. Ending the program
+comes last: by File > Exit, or under a window manager by the main window's close box."""
+import os
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+from desktop import application, check, find, finish, poll, show, text_field, text_of, top_level, window_id, xdotool
+
+artifacts = sys.argv[1]
+under_window_manager = bool(os.environ.get("KALNOR_WM"))
+
+
+def shot(name):
+    subprocess.run(["import", "-window", "root", os.path.join(artifacts, name + ".png")], check=True)
+
+
+def focus(window):
+    if under_window_manager:
+        xdotool("windowactivate", "--sync", window)
+    else:
+        xdotool("windowfocus", window)
+
+
+def close_box(window):
+    """What the window manager does when the user clicks a window's close box."""
+    subprocess.run(["wmctrl", "-i", "-c", window], check=True)
+
+
+def menu(x):
+    """Opens the menu at x on the menu bar and clicks its first item."""
+    xdotool("mousemove", "--window", main_window, x, 8, "click", "1")
+    time.sleep(0.4)
+    xdotool("mousemove", "--window", main_window, x + 20, 28, "click", "1")
+
+
+def window_named(name):
+    return poll(lambda: top_level(app, lambda a: a.name == name))
+
+
+def gone(name):
+    return poll(lambda: top_level(app, lambda a: a.name == name) is None, 5)
+
+
+app = application("kalnor")
+if not check(app is not None, "no application named 'kalnor' on the accessibility bus"):
+    finish("")
+main = window_named("Kalnor")
+main_window = window_id("Kalnor")
+if not check(main is not None and main_window is not None, "no main window named 'Kalnor'"):
+    finish("")
+
+# 1. A row entered with real clicks and keys: 1200 × 3 in the third item row, at the stored rate 0.08.
+focus(main_window)
+for x, typed in ((120, "1200"), (200, "3")):
+    xdotool("mousemove", "--window", main_window, x, 130, "click", "1")
+    xdotool("type", "--delay", "20", typed)
+    xdotool("key", "Return")
+
+table = poll(lambda: find(main, lambda a: a.getRole() == pyatspi.ROLE_TABLE)).queryTable()
+fields = {caption: text_field(main, caption) for caption in ("合計", "税額", "総計", "小計")}
+ROW = ("1,200", "3", "3,600")
+TOTALS = {"合計": "3,600", "税額": "288", "総計": "3,888", "小計": ""}
+
+
+def row():
+    return tuple(table.getAccessibleAt(2, column).name for column in range(3))
+
+
+def totals():
+    return {caption: text_of(field) for caption, field in fields.items()}
+
+
+def sheet_unchanged(after):
+    poll(lambda: row() == ROW and totals() == TOTALS)
+    check(row() == ROW, "after %s the entered row reads %r, expected %r" % (after, row(), ROW))
+    check(totals() == TOTALS, "after %s the totals read %r, expected %r" % (after, totals(), TOTALS))
+
+
+sheet_unchanged("the entry")
+shot("main-window")
+
+# 2. The tax-rate dialog shows the stored rate; Escape presses nothing; it closes unchanged.
+menu(170)  # オプション > 税率設定
+dialog = window_named("税率設定")
+if check(dialog is not None, "no window named 税率設定 after オプション > 税率設定"):
+    box = text_field(dialog, "税率")
+    check(box is not None and text_of(box) == "0.08", "the rate box is %s holding %r" %
+          (show(box), box and text_of(box)))
+    time.sleep(0.3)
+    shot("tax-rate-dialog")
+    xdotool("key", "Escape")
+    time.sleep(0.3)
+    check(top_level(app, lambda a: a.name == "税率設定") is not None, "Escape closed the tax-rate dialog")
+    if under_window_manager:
+        close_box(window_id("税率設定"))
+    else:
+        xdotool("key", "Tab", "Tab", "space")  # to キャンセル, and press it
+    check(gone("税率設定"), "the tax-rate dialog is still open")
+    sheet_unchanged("the tax-rate dialog")
+
+# 3. The About box names the version in its caption.
+menu(245)  # ヘルプ > バージョン情報
+about = window_named("Kalnor Ver1.0.0.0")
+if check(about is not None, "no window named 'Kalnor Ver1.0.0.0' after ヘルプ > バージョン情報"):
+    time.sleep(0.3)
+    shot("about-dialog")
+    if under_window_manager:
+        close_box(window_id("Kalnor Ver1.0.0.0"))
+    else:
+        xdotool("key", "Return")
+    check(gone("Kalnor Ver1.0.0.0"), "the About box is still open")
+
+
+def wm_state(window):
+    return subprocess.run(["xprop", "-id", window, "WM_STATE"], capture_output=True, text=True).stdout
+
+
+# 4. What only a window manager does.
+if under_window_manager:
+    xdotool("windowminimize", "--sync", main_window)
+    check(poll(lambda: "Iconic" in wm_state(main_window), 5), "the main window is not minimised: %s" %
+          wm_state(main_window).strip())
+    focus(main_window)  # restored from the task list
+    check(poll(lambda: "Normal" in wm_state(main_window), 5), "the main window is not restored: %s" %
+          wm_state(main_window).strip())
+    check(poll(lambda: main.getState().contains(pyatspi.STATE_SHOWING), 5), "the restored window is not shown")
+    sheet_unchanged("minimising and restoring")
+
+    # The Edit menu from the keyboard: Alt+E, then C for クリア, answered No with Escape.
+    focus(main_window)
+    xdotool("key", "alt+e")
+    time.sleep(0.4)
+    xdotool("key", "c")
+    question = poll(lambda: top_level(app, lambda a: a.name == "Kalnor" and a != main))
+    if check(question is not None, "Alt+E, C asked no question"):
+        xdotool("key", "Escape")
+        check(poll(lambda: top_level(app, lambda a: a.name == "Kalnor" and a != main) is None, 5),
+              "the Clear question is still open after Escape")
+    sheet_unchanged("Edit > Clear answered No")
+
+# 5. The end: File > Exit, or the main window's close box.
+focus(main_window)
+if under_window_manager:
+    close_box(main_window)
+else:
+    menu(20)  # ファイル > 終了
+finish("all whole-program checks passed")
