@@ -30,7 +30,7 @@ start_display() {
 
 # Openbox runs its start-up command once it manages the screen.
 start_window_manager() {
-    openbox --sm-disable --startup "touch $work/wm-ready" &
+    openbox --sm-disable --startup "touch $work/wm-ready" 2>"$work/openbox.log" &
     session_pids+=($!)
     for _ in $(seq 100); do
         [ -e "$work/wm-ready" ] && return 0

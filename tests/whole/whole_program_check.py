@@ -3,7 +3,7 @@ reading it back through AT-SPI: a row entered adds up in its cells and the four 
 dialog shows the stored rate, the About box names the version. Screenshots go to the artefacts folder
 given as the argument. Under a window manager (KALNOR_WM set) it also minimises and restores the main
 window, works the menus from the keyboard and closes each dialog by its close box. Ending the program
-comes last: by File > Exit, or under a window manager by the main window's close box."""
+by File > Exit comes last."""
 import os
 import subprocess
 import sys
@@ -145,10 +145,12 @@ if under_window_manager:
               "the Clear question is still open after Escape")
     sheet_unchanged("Edit > Clear answered No")
 
-# 5. The end: File > Exit, or the main window's close box.
+# 5. The end: ファイル > 終了, by the mouse or, under a window manager, from the keyboard (Alt+F, X).
 focus(main_window)
 if under_window_manager:
-    close_box(main_window)
+    xdotool("key", "alt+f")
+    time.sleep(0.4)
+    xdotool("key", "x")
 else:
-    menu(20)  # ファイル > 終了
+    menu(20)
 finish("all whole-program checks passed")

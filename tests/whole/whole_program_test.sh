@@ -2,7 +2,8 @@
 # Starts the real kalnor under Xvfb with a settings file beside it and lets whole_program_check.py use it
 # as a user would and read back what it shows; the program must then have ended with status 0 and written
 # nothing. Then starts it again at scale factor 2, which must double the window. Screenshots go to the
-# artefacts folder. With KALNOR_WM set, all of it runs under a window manager.
+# artefacts folder. With KALNOR_WM set, all of it runs under a window manager, and the close box ends
+# the second run.
 set -euo pipefail
 kalnor=$1
 artifacts=$2
@@ -32,20 +33,24 @@ read -r width height <<<"$(size "$(window '^Kalnor$')")"
 # Debian's pyatspi belongs to the system interpreter, not to whatever python3 comes first on PATH.
 /usr/bin/python3 "$here/whole_program_check.py" "$artifacts"
 
-for _ in $(seq 50); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-done
-if kill -0 "$pid" 2>/dev/null; then
-    echo "the program is still running after it was told to end" >&2
-    exit 1
-fi
-status=0
-wait "$pid" || status=$?
-if ((status != 0)); then
-    echo "the program ended with status $status" >&2
-    exit 1
-fi
+ended() { # the program $1 ends within five seconds, with status 0
+    for _ in $(seq 50); do
+        kill -0 "$1" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$1" 2>/dev/null; then
+        echo "the program is still running after it was told to end" >&2
+        return 1
+    fi
+    local status=0
+    wait "$1" || status=$?
+    if ((status != 0)); then
+        echo "the program ended with status $status" >&2
+        return 1
+    fi
+}
+
+ended "$pid"
 if ! cmp -s "$work/settings-before" "$work/app/kalnor.ini" || [ "$(ls -A "$work/app" | paste -sd' ')" != "kalnor kalnor.ini" ]; then
     echo "the program wrote settings: $(ls -A "$work/app")" >&2
     exit 1
@@ -53,7 +58,8 @@ fi
 
 # Scaled by two, the whole window must grow with it, not only the text.
 QT_SCALE_FACTOR=2 "$work/app/kalnor" &
-session_pids+=($!)
+pid=$!
+session_pids+=("$pid")
 main=$(window '^Kalnor$')
 focus "$main"
 for cell in "120 1200" "200 3"; do
@@ -68,5 +74,9 @@ read -r width2 height2 <<<"$(size "$main")"
 if ((width2 - 2 * width > 4 || 2 * width - width2 > 4 || height2 - 2 * height > 4 || 2 * height - height2 > 4)); then
     echo "at scale 2 the main window is ${width2}x${height2}, at scale 1 ${width}x${height}" >&2
     exit 1
+fi
+if [ -n "${KALNOR_WM:-}" ]; then
+    wmctrl -i -c "$main" # the close box ends the program
+    ended "$pid"
 fi
 echo "screenshots in $artifacts"
