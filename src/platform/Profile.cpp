@@ -1,6 +1,7 @@
 #include "platform/Profile.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/Folders.h"
 #include "platform/SysUtils.h"
 
 #include <QByteArray>
@@ -115,16 +116,10 @@ AnsiString EntryLine(std::string_view Key, std::string_view Value) {
     return line;
 }
 
-// Root passes access(W_OK) for anything, yet a file or directory someone stripped of every write bit
-// is meant to stay as it is.
+// Root passes access(W_OK) for anything, yet a file someone stripped of every write bit is meant to stay
+// as it is.
 bool IsWritable(const QByteArray& NativePath, const struct stat& Status) {
     return (Status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && access(NativePath.constData(), W_OK) == 0;
-}
-
-bool IsWritableDirectory(const QByteArray& NativePath) {
-    struct stat status {};
-    return stat(NativePath.constData(), &status) == 0 && S_ISDIR(status.st_mode) && IsWritable(NativePath, status) &&
-           access(NativePath.constData(), X_OK) == 0;
 }
 
 } // namespace
@@ -227,7 +222,7 @@ BOOL WritePrivateProfileStringA(const char* lpAppName, const char* lpKeyName, co
     }
     const QString path = QFile::decodeName(lpFileName);
     const QByteArray nativePath = QFile::encodeName(path);
-    if (!IsWritableDirectory(QFile::encodeName(QFileInfo(path).absolutePath()))) {
+    if (!IsWritableDirectory(QFile::encodeName(QFileInfo(path).absolutePath()).toStdString())) {
         return FALSE;
     }
 

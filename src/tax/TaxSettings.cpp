@@ -1,5 +1,6 @@
 #include "tax/TaxSettings.h"
 
+#include "platform/Folders.h"
 #include "platform/IniFiles.h"
 #include "platform/SysUtils.h"
 #include "ui/AppFiles.h"
@@ -7,8 +8,41 @@
 #include <cmath>
 #include <exception>
 
-AnsiString GetIniFilePath() {
+namespace {
+
+bool IsPortable() {
+    return IsWritableDirectory(GetAppDir());
+}
+
+AnsiString BesideTheExecutable() {
     return GetAppDir() + GetAppFileName(".ini");
+}
+
+// kalnor/kalnor.ini for the executable kalnor.
+AnsiString InConfigDir(const AnsiString& Dir) {
+    return Dir + "/" + GetAppFileName("") + "/" + GetAppFileName(".ini");
+}
+
+} // namespace
+
+AnsiString GetIniFilePath() {
+    return IsPortable() ? BesideTheExecutable() : InConfigDir(UserConfigDir());
+}
+
+AnsiString GetIniReadPath() {
+    const AnsiString own = GetIniFilePath();
+    if (IsPortable() || FileExists(own)) {
+        return own;
+    }
+    if (FileExists(BesideTheExecutable())) {
+        return BesideTheExecutable();
+    }
+    for (const AnsiString& dir : SystemConfigDirs()) {
+        if (FileExists(InConfigDir(dir))) {
+            return InConfigDir(dir);
+        }
+    }
+    return own;
 }
 
 Fixed4 ParseTaxRate(const AnsiString& Text) {
@@ -26,7 +60,7 @@ Fixed4 ParseTaxRate(const AnsiString& Text) {
 
 TTaxRateLoad LoadTaxRate() {
     try {
-        const TIniFile ini(GetIniFilePath());
+        const TIniFile ini(GetIniReadPath());
         return TTaxRateLoad{ParseTaxRate(ini.ReadString("TAX", "RATE", "0.05")), false, {}};
     } catch (const std::exception& failure) {
         // Whatever went wrong, not only a conversion, is the load's failure, and the rate stays the default.
@@ -36,7 +70,9 @@ TTaxRateLoad LoadTaxRate() {
 
 Fixed4 SaveTaxRate(const AnsiString& Text) {
     const Fixed4 rate = ParseTaxRate(Text);
-    TIniFile ini(GetIniFilePath());
+    const AnsiString path = GetIniFilePath();
+    ForceDirectories(AppDirOf(path)); // when it fails, so does the write, with the file's name
+    TIniFile ini(path);
     ini.WriteString("TAX", "RATE", Text);
     return rate;
 }

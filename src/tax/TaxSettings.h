@@ -1,12 +1,19 @@
 #pragma once
 
-// The tax rate kept in the settings file beside the executable: entry RATE of section TAX, the
-// rate as a decimal fraction ("0.05" for 5 %), stored exactly as the user typed it.
+// The tax rate kept in the settings file: entry RATE of section TAX, the rate as a decimal fraction
+// ("0.05" for 5 %), stored exactly as the user typed it.
 
 #include "platform/AnsiString.h"
 #include "sheet/Fixed4.h"
 
+// Where the rate is saved: beside the executable when the user may write its folder (a portable
+// install), else in the user's own configuration folder, as kalnor/kalnor.ini for the executable kalnor.
 AnsiString GetIniFilePath();
+
+// Where the rate is read from: the file it is saved to, once that exists or on a portable install.
+// Until then an installed program reads what an administrator provided: a settings file beside the
+// executable, else the first in the system's configuration folders.
+AnsiString GetIniReadPath();
 
 // The text's value rounded to the nearest double, times 10000 exactly, rounded to the nearest
 // integer with ties to even. Throws EConvertError for a text that is no number or whose rate
@@ -24,5 +31,6 @@ struct TTaxRateLoad {
 TTaxRateLoad LoadTaxRate();
 
 // Converts first, so a text that is no rate leaves the file untouched; then writes the text as it
-// stands. Throws EConvertError or Exception; the rate is returned only once the file is written.
+// stands, creating the user's configuration folder when it is missing. Throws EConvertError or
+// Exception; the rate is returned only once the file is written.
 Fixed4 SaveTaxRate(const AnsiString& Text);

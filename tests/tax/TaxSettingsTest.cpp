@@ -6,6 +6,8 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -14,6 +16,8 @@
 #include <sys/wait.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -243,14 +247,82 @@ TEST_F(TaxSettingsTest, AReadOnlyFileIsRefusedWithItsFullPathAndLeftAsItWas) {
     EXPECT_EQ(LoadTaxRate().Rate, 500);
 }
 
-TEST_F(TaxSettingsTest, AMissingDirectoryIsAWriteFailure) {
-    SetModuleFileNameOverride(Dir.filePath(QStringLiteral("gone/quote")).toStdString());
+// An installed program whose folder the user cannot write: the rate is the user's own, in
+// $XDG_CONFIG_HOME/quote/quote.ini; until it is saved there, an administrator's file beside the
+// executable counts, else the first one under $XDG_CONFIG_DIRS, else 0.05.
+class InstalledTaxSettingsTest : public TaxSettingsTest {
+protected:
+    void SetUp() override {
+        TaxSettingsTest::SetUp();
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS"}) {
+            Saved.emplace_back(name, qgetenv(name));
+        }
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(Dir.filePath(QStringLiteral("home"))));
+        qputenv("XDG_CONFIG_DIRS", QFile::encodeName(Dir.filePath(QStringLiteral("etc1")) + QStringLiteral(":") +
+                                                     Dir.filePath(QStringLiteral("etc2"))));
+        ASSERT_TRUE(QDir().mkdir(Dir.filePath(QStringLiteral("bin"))));
+        SetModuleFileNameOverride(Dir.filePath(QStringLiteral("bin/quote")).toStdString());
+        ASSERT_EQ(chmod(QFile::encodeName(Dir.filePath(QStringLiteral("bin"))).constData(), 0555), 0);
+    }
+    void TearDown() override {
+        chmod(QFile::encodeName(Dir.filePath(QStringLiteral("bin"))).constData(), 0755);
+        for (const auto& [name, value] : Saved) {
+            qputenv(name, value);
+        }
+        TaxSettingsTest::TearDown();
+    }
+    QString UserIni() const { return Dir.filePath(QStringLiteral("home/quote/quote.ini")); }
+    void Put(const QString& relative, const QByteArray& bytes) {
+        const QString path = Dir.filePath(relative);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        chmod(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), 0755);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    std::vector<std::pair<const char*, QByteArray>> Saved;
+};
+
+TEST_F(InstalledTaxSettingsTest, TheRateIsReadFromTheFirstFileThereIs) {
+    EXPECT_EQ(GetIniFilePath(), UserIni().toStdString());
+    EXPECT_EQ(LoadTaxRate().Rate, 500) << "no file anywhere";
+    Put(QStringLiteral("etc2/quote/quote.ini"), "[TAX]\r\nRATE=0.12\r\n");
+    EXPECT_EQ(LoadTaxRate().Rate, 1200) << "the second system folder";
+    Put(QStringLiteral("etc1/quote/quote.ini"), "[TAX]\r\nRATE=0.11\r\n");
+    EXPECT_EQ(LoadTaxRate().Rate, 1100) << "the first system folder";
+    Put(QStringLiteral("bin/quote.ini"), "[TAX]\r\nRATE=0.08\r\n");
+    chmod(QFile::encodeName(Dir.filePath(QStringLiteral("bin"))).constData(), 0555);
+    EXPECT_EQ(LoadTaxRate().Rate, 800) << "the administrator's file beside the executable";
+    Put(QStringLiteral("home/quote/quote.ini"), "[TAX]\r\nRATE=0.1\r\n");
+    EXPECT_EQ(LoadTaxRate().Rate, 1000) << "the user's own";
+    EXPECT_EQ(GetIniReadPath(), UserIni().toStdString());
+}
+
+TEST_F(InstalledTaxSettingsTest, SavingCreatesTheUsersFileAndLeavesTheAdministratorsAlone) {
+    Put(QStringLiteral("bin/quote.ini"), "[TAX]\r\nRATE=0.08\r\n");
+    chmod(QFile::encodeName(Dir.filePath(QStringLiteral("bin"))).constData(), 0555);
+    ASSERT_EQ(LoadTaxRate().Rate, 800);
+    EXPECT_EQ(SaveTaxRate(".1"), 1000);
+    QFile user(UserIni());
+    ASSERT_TRUE(user.open(QIODevice::ReadOnly));
+    EXPECT_EQ(user.readAll(), QByteArray("[TAX]\r\nRATE=.1\r\n"));
+    EXPECT_EQ(QFileInfo(QFileInfo(UserIni()).absolutePath()).permissions() & QFile::ReadGroup, 0)
+        << "the user's folder is the user's alone";
+    EXPECT_EQ(LoadTaxRate().Rate, 1000);
+    QFile admin(Dir.filePath(QStringLiteral("bin/quote.ini")));
+    ASSERT_TRUE(admin.open(QIODevice::ReadOnly));
+    EXPECT_EQ(admin.readAll(), QByteArray("[TAX]\r\nRATE=0.08\r\n"));
+}
+
+// The user's folder cannot be made (a file stands where it would be): the message names the user's file.
+TEST_F(InstalledTaxSettingsTest, AUsersFileThatCannotBeMadeIsAWriteFailureNamingIt) {
+    Put(QStringLiteral("home/quote"), "in the way");
     try {
         SaveTaxRate("0.08");
-        ADD_FAILURE() << "saved into a missing directory";
+        ADD_FAILURE() << "saved where no folder can be";
     } catch (const Exception& failure) {
-        EXPECT_EQ(failure.Message(),
-                  Dir.filePath(QStringLiteral("gone/quote.ini")).toStdString() + " に書き込めません");
+        EXPECT_EQ(failure.Message(), UserIni().toStdString() + " に書き込めません");
     }
 }
 

@@ -1,0 +1,24 @@
+#pragma once
+
+// The folders a program keeps its files in, and the few checks made on them.
+
+#include "platform/AnsiString.h"
+
+#include <vector>
+
+// Whether Path is a directory in which this user may create files. Root passes every permission check,
+// yet a folder stripped of every write bit is meant to stay as it is, so it counts as read-only for root too.
+bool IsWritableDirectory(const AnsiString& Path);
+
+// Whether anything at all stands at Path.
+bool FileExists(const AnsiString& Path);
+
+// Creates Path and the missing folders above it, each for its user alone; true when Path is a directory
+// afterwards.
+bool ForceDirectories(const AnsiString& Path);
+
+// The user's own configuration folder: $XDG_CONFIG_HOME, or ~/.config without it.
+AnsiString UserConfigDir();
+
+// The system's configuration folders, most wanted first: $XDG_CONFIG_DIRS, or /etc/xdg without it.
+std::vector<AnsiString> SystemConfigDirs();
