@@ -64,3 +64,21 @@ window() {
     fi
     echo "$id"
 }
+
+# Waits for the program $1, which was told to end, to end within five seconds, with status 0.
+ended() {
+    for _ in $(seq 50); do
+        kill -0 "$1" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$1" 2>/dev/null; then
+        echo "the program is still running after it was told to end" >&2
+        return 1
+    fi
+    local status=0
+    wait "$1" || status=$?
+    if ((status != 0)); then
+        echo "the program ended with status $status" >&2
+        return 1
+    fi
+}

@@ -11,7 +11,8 @@ import time
 
 import pyatspi
 
-from desktop import application, check, find, finish, poll, show, text_field, text_of, top_level, window_id, xdotool
+from desktop import application, check, click, find, finish, poll, show, text_field, text_of, top_level
+from desktop import window_id, xdotool
 
 artifacts = sys.argv[1]
 under_window_manager = bool(os.environ.get("KALNOR_WM"))
@@ -133,16 +134,19 @@ if under_window_manager:
     check(poll(lambda: main.getState().contains(pyatspi.STATE_SHOWING), 5), "the restored window is not shown")
     sheet_unchanged("minimising and restoring")
 
-    # The Edit menu from the keyboard: Alt+E, then C for クリア, answered No with Escape.
+    # The Edit menu from the keyboard: Alt+E, then C for クリア, answered いいえ. The window manager may
+    # keep the focus from the new question, so the answer is a click.
     focus(main_window)
     xdotool("key", "alt+e")
     time.sleep(0.4)
     xdotool("key", "c")
     question = poll(lambda: top_level(app, lambda a: a.name == "Kalnor" and a != main))
     if check(question is not None, "Alt+E, C asked no question"):
-        xdotool("key", "Escape")
+        no = poll(lambda: find(question, lambda a: a.getRole() == pyatspi.ROLE_PUSH_BUTTON and a.name == "いいえ"))
+        if check(no is not None, "no いいえ button in the Clear question"):
+            click(no)
         check(poll(lambda: top_level(app, lambda a: a.name == "Kalnor" and a != main) is None, 5),
-              "the Clear question is still open after Escape")
+              "the Clear question is still open after いいえ")
     sheet_unchanged("Edit > Clear answered No")
 
 # 5. The end: ファイル > 終了, by the mouse or, under a window manager, from the keyboard (Alt+F, X).

@@ -33,23 +33,6 @@ read -r width height <<<"$(size "$(window '^Kalnor$')")"
 # Debian's pyatspi belongs to the system interpreter, not to whatever python3 comes first on PATH.
 /usr/bin/python3 "$here/whole_program_check.py" "$artifacts"
 
-ended() { # the program $1 ends within five seconds, with status 0
-    for _ in $(seq 50); do
-        kill -0 "$1" 2>/dev/null || break
-        sleep 0.1
-    done
-    if kill -0 "$1" 2>/dev/null; then
-        echo "the program is still running after it was told to end" >&2
-        return 1
-    fi
-    local status=0
-    wait "$1" || status=$?
-    if ((status != 0)); then
-        echo "the program ended with status $status" >&2
-        return 1
-    fi
-}
-
 ended "$pid"
 if ! cmp -s "$work/settings-before" "$work/app/kalnor.ini" || [ "$(ls -A "$work/app" | paste -sd' ')" != "kalnor kalnor.ini" ]; then
     echo "the program wrote settings: $(ls -A "$work/app")" >&2
