@@ -69,6 +69,9 @@ TFrmFR0010MN::TFrmFR0010MN(QWidget* Owner) : TForm(Owner) {
     MnuClear->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
     MnuSyokeiClear = MenuItem(MnuEdit, "小計対象クリア(&S)", &TFrmFR0010MN::MnuSyokeiClearClick, this);
     MnuSyokeiClear->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    // Marks a row from the keyboard; Ctrl+Space would clash with switching the input method.
+    MnuSyokeiToggle = MenuItem(MnuEdit, "小計対象の切替(&T)", &TFrmFR0010MN::MnuSyokeiToggleClick, this);
+    MnuSyokeiToggle->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     MnuOption = MnuMain->addMenu(ToQString("オプション(&O)"));
     MnuTax = MenuItem(MnuOption, "税率設定(&T)", &TFrmFR0010MN::MnuTaxClick, this);
     MnuHelp = MnuMain->addMenu(ToQString("ヘルプ(&H)"));
@@ -180,6 +183,12 @@ void TFrmFR0010MN::MnuClearClick(TObject*) {
 
 void TFrmFR0010MN::MnuSyokeiClearClick(TObject*) {
     ClearMarks();
+}
+
+// The current row's mark, switched as a double-click on its label does; an open editor stays as it is.
+void TFrmFR0010MN::MnuSyokeiToggleClick(TObject*) {
+    ToggleMark(SGMain->Row());
+    RecalcTotals();
 }
 
 // The totals are recomputed however the dialog closes.

@@ -43,6 +43,7 @@ public:
     QMenu* MnuEdit;
     QAction* MnuClear;
     QAction* MnuSyokeiClear;
+    QAction* MnuSyokeiToggle;
     QLabel* Label3;
     QLineEdit* EdtZeiKei;
     QLabel* Label4;
@@ -68,6 +69,7 @@ public:
     void SGMainDblClick(TObject* Sender);
     void SGMainMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void MnuSyokeiClearClick(TObject* Sender);
+    void MnuSyokeiToggleClick(TObject* Sender);
     void MnuClearClick(TObject* Sender);
     void MnuTaxClick(TObject* Sender);
 
@@ -75,6 +77,7 @@ public:
     void InitSheetFont();
     void ClearSheet();
     void ClearMarks();
+    void ToggleMark(int ARow);
     void RecalcTotals();
 
     void ShowAboutBox();

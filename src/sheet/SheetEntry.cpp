@@ -46,11 +46,16 @@ void TFrmFR0010MN::SGMainMouseDown(TObject*, TMouseButton, TShiftState, int X, i
 void TFrmFR0010MN::SGMainDblClick(TObject*) {
     const TGridCoord cell = SGMain->MouseCoord(FMouseX, FMouseY);
     if (cell.Y > 0 && cell.X == 0) {
-        const AnsiString label = SGMain->Cells[0][cell.Y];
-        SGMain->Cells[0][cell.Y] = IsMarkedLabel(label) ? IntToStr(cell.Y) : SubtotalMark + label;
-        SGMain->Repaint();
+        ToggleMark(cell.Y);
     }
     RecalcTotals();
+}
+
+// The label is rebuilt from the row number when the mark goes, not by taking the prefix away.
+void TFrmFR0010MN::ToggleMark(int ARow) {
+    const AnsiString label = SGMain->Cells[0][ARow];
+    SGMain->Cells[0][ARow] = IsMarkedLabel(label) ? IntToStr(ARow) : SubtotalMark + label;
+    SGMain->Repaint();
 }
 
 void TFrmFR0010MN::ClearSheet() {

@@ -297,6 +297,44 @@ TEST_F(SheetTest, DoubleClickingALabelTogglesTheMark) {
     EXPECT_EQ(Fields(), (FieldTexts{"200", "10", "210", ""}));
 }
 
+// State: row 5 holds 100 × 2. Action: Ctrl+T on it twice, as a double-click on its label does.
+TEST_F(SheetTest, CtrlTTogglesTheMarkOfTheCurrentRow) {
+    Enter(1, 5, QStringLiteral("100"));
+    Enter(2, 5, QStringLiteral("2"));
+    Press(Qt::Key_T, Qt::ControlModifier);
+    EXPECT_EQ(Cell(0, 5), "* 5");
+    EXPECT_EQ(Fields(), (FieldTexts{"200", "10", "210", "200"}));
+    Press(Qt::Key_T, Qt::ControlModifier);
+    EXPECT_EQ(Cell(0, 5), "5");
+    EXPECT_EQ(Fields(), (FieldTexts{"200", "10", "210", ""}));
+}
+
+// State: an edit open on row 6, uncommitted. Action: Ctrl+T, then Enter. Expected: the row is marked
+// with the editor still open and its text uncommitted; Enter then commits into the marked row.
+TEST_F(SheetTest, CtrlTLeavesAnOpenEditOpenAndUncommitted) {
+    Enter(1, 6, QStringLiteral("30"));
+    ClickCell(2, 6);
+    Type(QStringLiteral("4"));
+    Press(Qt::Key_T, Qt::ControlModifier);
+    EXPECT_EQ(Cell(0, 6), "* 6");
+    EXPECT_TRUE(Grid()->EditorMode());
+    EXPECT_EQ(Cell(3, 6), "");
+    Press(Qt::Key_Return);
+    EXPECT_EQ(Fields(), (FieldTexts{"120", "6", "126", "120"}));
+}
+
+// On the last row, and cleared again by Ctrl+Q.
+TEST_F(SheetTest, CtrlTMarksTheLastRowAndCtrlQClearsIt) {
+    Enter(1, 100, QStringLiteral("7"));
+    Enter(2, 100, QStringLiteral("3"));
+    Press(Qt::Key_T, Qt::ControlModifier);
+    EXPECT_EQ(Cell(0, 100), "* 100");
+    EXPECT_EQ(Form->EdtSyokei->text(), QStringLiteral("21"));
+    Press(Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(Cell(0, 100), "100");
+    EXPECT_EQ(Form->EdtSyokei->text(), QString());
+}
+
 TEST_F(SheetTest, DoubleClickingElsewhereChangesNoLabelButRecalculates) {
     const struct {
         const char* Name;

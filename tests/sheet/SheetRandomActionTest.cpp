@@ -56,6 +56,7 @@ enum class Kind {
     ClearYes,
     ClearNo,
     ClearMarks,
+    ToggleMark,
     Wheel,
 };
 
@@ -91,6 +92,7 @@ const KeyPress KeyPresses[] = {
     {Kind::Tab, "Tab", Qt::Key_Tab},
     {Kind::BackTab, "Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier},
     {Kind::ClearMarks, "Ctrl+Q", Qt::Key_Q, Qt::ControlModifier},
+    {Kind::ToggleMark, "Ctrl+T", Qt::Key_T, Qt::ControlModifier},
 };
 
 const KeyPress* KeyPressOf(Kind what) {
@@ -196,7 +198,7 @@ Action RandomAction(std::mt19937_64& random) {
         {Kind::PageDown, 1},   {Kind::Tab, 1},         {Kind::BackTab, 1},
         {Kind::Click, 10},     {Kind::DoubleClick, 4}, {Kind::DoubleClickEditor, 2},
         {Kind::ClickField, 1}, {Kind::ClearYes, 0.5},  {Kind::ClearNo, 0.5},
-        {Kind::ClearMarks, 1}, {Kind::Wheel, 1},
+        {Kind::ClearMarks, 1}, {Kind::Wheel, 1},       {Kind::ToggleMark, 2},
     };
     static std::discrete_distribution<int> pick = [] {
         std::vector<double> weights;
@@ -424,6 +426,18 @@ std::optional<std::string> RandomActionTest::Check(const Action& done, const std
             }
         }
         break;
+    case Kind::ToggleMark: {
+        const int row = Grid()->Row();
+        const std::size_t label = static_cast<std::size_t>(row * cols);
+        const AnsiString toggled =
+            before[label] == std::to_string(row) ? "* " + std::to_string(row) : std::to_string(row);
+        for (std::size_t i = 0; i < after.size(); ++i) {
+            if (after[i] != (i == label ? toggled : before[i])) {
+                return "Ctrl+T did more or less than switch the current row's mark";
+            }
+        }
+        break;
+    }
     default:
         break;
     }
