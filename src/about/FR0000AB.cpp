@@ -56,7 +56,8 @@ TAboutBox::TAboutBox(QWidget* Owner) : TForm(Owner) {
     ImgAppLogo->setAlignment(Qt::AlignCenter);
     ImgAppLogo->setPixmap(Picture("logo", devicePixelRatioF()));
 
-    Copyright = NoticeLine(this, "Copyright (C) 2026 Kalnor Project", 104);
+    // Right-aligned, a line must be short enough to start right of the icon.
+    Copyright = NoticeLine(this, "© 2026 Kalnor Project", 104);
     Copyright->setObjectName(QStringLiteral("Copyright"));
     Copyright->setWordWrap(false);
 
