@@ -203,7 +203,7 @@ DWORD GetPrivateProfileStringA(const char* lpAppName, const char* lpKeyName, con
     std::optional<AnsiString> found;
     if (lpAppName != nullptr && lpKeyName != nullptr && lpFileName != nullptr) {
         AnsiString content;
-        if (ReadRegularFile(QFile::encodeName(QFile::decodeName(lpFileName)).constData(), content)) {
+        if (ReadRegularFile(lpFileName, content)) {
             found = ReadProfileString(content, lpAppName, lpKeyName);
         }
     }

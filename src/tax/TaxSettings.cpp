@@ -30,8 +30,11 @@ AnsiString GetIniFilePath() {
 }
 
 AnsiString GetIniReadPath() {
-    const AnsiString own = GetIniFilePath();
-    if (IsPortable() || FileExists(own)) {
+    if (IsPortable()) {
+        return BesideTheExecutable();
+    }
+    const AnsiString own = InConfigDir(UserConfigDir());
+    if (FileExists(own)) {
         return own;
     }
     if (FileExists(BesideTheExecutable())) {

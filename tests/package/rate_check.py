@@ -1,12 +1,11 @@
 """Opens the running kalnor's tax-rate dialog, checks the rate it shows (the first argument), saves the
 second argument as the new rate when one is given, and ends the program by File > Exit."""
 import sys
-import time
-
-from desktop import application, check, click, finish, find, poll, text_field, text_of, top_level, window_id
-from desktop import xdotool
 
 import pyatspi
+
+from desktop import application, check, click, finish, find, menu, poll, text_field, text_of, top_level
+from desktop import window_id, xdotool
 
 expected = sys.argv[1]
 new_rate = sys.argv[2] if len(sys.argv) > 2 else None
@@ -18,13 +17,7 @@ if not check(app is not None and main_window is not None, "kalnor did not come u
 xdotool("windowfocus", main_window)
 
 
-def menu(x):
-    xdotool("mousemove", "--window", main_window, x, 8, "click", "1")
-    time.sleep(0.4)
-    xdotool("mousemove", "--window", main_window, x + 20, 28, "click", "1")
-
-
-menu(170)  # オプション > 税率設定
+menu(main_window, 170)  # オプション > 税率設定
 dialog = poll(lambda: top_level(app, lambda a: a.name == "税率設定"))
 if check(dialog is not None, "no tax-rate dialog"):
     box = text_field(dialog, "税率")
@@ -38,5 +31,5 @@ if check(dialog is not None, "no tax-rate dialog"):
     click(find(dialog, lambda a: a.getRole() == pyatspi.ROLE_PUSH_BUTTON and a.name == button))
     check(poll(lambda: top_level(app, lambda a: a.name == "税率設定") is None, 5), "the dialog stayed open")
 xdotool("windowfocus", main_window)
-menu(20)  # ファイル > 終了
+menu(main_window, 20)  # ファイル > 終了
 finish("the rate was %s%s" % (expected, ", saved %s" % new_rate if new_rate else ""))

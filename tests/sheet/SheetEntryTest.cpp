@@ -133,23 +133,10 @@ TEST_F(SheetTest, TheSameTextOverASelectionRightAfterOpeningIsOneReportAndNoComm
     EXPECT_EQ(Cell(3, 4), "36");
 }
 
-// A change that leaves the text as the last report had it repeats that report, and so commits at once.
-TEST_F(SheetTest, TheSameTextTypedOverASelectionAfterAChangeCommitsWithTheEditorOpen) {
-    Enter(1, 1, QStringLiteral("12"));
-    Enter(2, 1, QStringLiteral("3"));
-    ClickCell(1, 1);
-    Press(Qt::Key_Return);
-    Type(QStringLiteral("5"));
-    Press(Qt::Key_A, Qt::ControlModifier);
-    Type(QStringLiteral("5"));
-    EXPECT_TRUE(Grid()->EditorMode());
-    EXPECT_EQ(Cell(3, 1), "15");
-    EXPECT_EQ(Fields(), (FieldTexts{"15", "0.75", "15.75", ""}));
-}
-
-// State: row 1 holds 12 × 3. Action: in either input cell, type 5, Ctrl+A, type 5 (a commit with the
-// editor still open), then Escape. Expected: the committed 5 stays, and the row and fields agree with it.
-TEST_F(SheetTest, EscapeAfterACommitInsideTheEditKeepsWhatWasCommitted) {
+// State: row 1 holds 12 × 3. Action: in either input cell, type 5, Ctrl+A, type 5: the same text over a
+// selection repeats the last report and commits at once, with the editor still open. Then Escape.
+// Expected: the committed 5 stays, and the row and fields agree with it.
+TEST_F(SheetTest, TheSameTextAfterAChangeCommitsAndEscapeKeepsWhatWasCommitted) {
     const struct {
         int Col;
         const char* Price;
@@ -168,6 +155,9 @@ TEST_F(SheetTest, EscapeAfterACommitInsideTheEditKeepsWhatWasCommitted) {
         Type(QStringLiteral("5"));
         Press(Qt::Key_A, Qt::ControlModifier);
         Type(QStringLiteral("5"));
+        EXPECT_TRUE(Grid()->EditorMode()) << "column " << c.Col;
+        EXPECT_EQ(Cell(3, 1), c.Amount) << "column " << c.Col;
+        EXPECT_EQ(Fields(), c.Fields) << "column " << c.Col;
         Press(Qt::Key_Escape);
         EXPECT_FALSE(Grid()->EditorMode());
         EXPECT_EQ(Cell(1, 1), c.Price) << "column " << c.Col;

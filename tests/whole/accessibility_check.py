@@ -1,10 +1,9 @@
 """Drives the running kalnor with real input and reads it back through AT-SPI, as a screen reader
 would; prints every check that fails and exits non-zero if any did."""
-import subprocess
-
 import pyatspi
 
-from desktop import application, check, click, find, poll, show, text_field, text_of, top_level, xdotool
+from desktop import application, check, click, enter_row, find, poll, show, text_field, text_of, top_level
+from desktop import window_id, xdotool
 from desktop import finish as finish_all
 
 
@@ -24,14 +23,9 @@ check(main.getRole() == pyatspi.ROLE_FRAME, "main window: role %s, expected fram
 # A row entered with real clicks and key presses, as a user would. Window y 130 lies in the third
 # item row, so that is the table's row 2.
 ENTERED = 2
-window = subprocess.run(
-    ["xdotool", "search", "--onlyvisible", "--name", "^Kalnor$"], capture_output=True, text=True, check=True
-).stdout.split()[0]
+window = window_id("Kalnor")
 xdotool("windowfocus", window)
-for x, typed in ((120, "1200"), (200, "3")):
-    xdotool("mousemove", "--window", window, x, 130, "click", "1")
-    xdotool("type", "--delay", "20", typed)
-    xdotool("key", "Return")
+enter_row(window)
 
 # 2. The totals, found by the names a screen reader announces.
 TOTALS = {"合計": "3,600", "税額": "288", "総計": "3,888", "小計": ""}

@@ -73,6 +73,21 @@ def window_id(title):
     return found.stdout.split()[0] if found.stdout.split() else None
 
 
+def menu(window, x):
+    """Opens the menu at x on the window's menu bar and clicks its first item."""
+    xdotool("mousemove", "--window", window, x, 8, "click", "1")
+    time.sleep(0.4)
+    xdotool("mousemove", "--window", window, x + 20, 28, "click", "1")
+
+
+def enter_row(window):
+    """1200 × 3 in the third item row (window y 130), with real clicks and keys."""
+    for x, typed in ((120, "1200"), (200, "3")):
+        xdotool("mousemove", "--window", window, x, 130, "click", "1")
+        xdotool("type", "--delay", "20", typed)
+        xdotool("key", "Return")
+
+
 def click(acc):
     box = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     xdotool("mousemove", box.x + box.width // 2, box.y + box.height // 2, "click", "1")

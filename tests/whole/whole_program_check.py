@@ -11,8 +11,8 @@ import time
 
 import pyatspi
 
-from desktop import application, check, click, find, finish, poll, show, text_field, text_of, top_level
-from desktop import window_id, xdotool
+from desktop import application, check, click, enter_row, find, finish, menu, poll, show, text_field, text_of
+from desktop import top_level, window_id, xdotool
 
 artifacts = sys.argv[1]
 under_window_manager = bool(os.environ.get("KALNOR_WM"))
@@ -34,13 +34,6 @@ def close_box(window):
     subprocess.run(["wmctrl", "-i", "-c", window], check=True)
 
 
-def menu(x):
-    """Opens the menu at x on the menu bar and clicks its first item."""
-    xdotool("mousemove", "--window", main_window, x, 8, "click", "1")
-    time.sleep(0.4)
-    xdotool("mousemove", "--window", main_window, x + 20, 28, "click", "1")
-
-
 def window_named(name):
     return poll(lambda: top_level(app, lambda a: a.name == name))
 
@@ -59,10 +52,7 @@ if not check(main is not None and main_window is not None, "no main window named
 
 # 1. A row entered with real clicks and keys: 1200 × 3 in the third item row, at the stored rate 0.08.
 focus(main_window)
-for x, typed in ((120, "1200"), (200, "3")):
-    xdotool("mousemove", "--window", main_window, x, 130, "click", "1")
-    xdotool("type", "--delay", "20", typed)
-    xdotool("key", "Return")
+enter_row(main_window)
 
 table = poll(lambda: find(main, lambda a: a.getRole() == pyatspi.ROLE_TABLE)).queryTable()
 fields = {caption: text_field(main, caption) for caption in ("合計", "税額", "総計", "小計")}
@@ -88,7 +78,7 @@ sheet_unchanged("the entry")
 shot("main-window")
 
 # 2. The tax-rate dialog shows the stored rate; Escape presses nothing; it closes unchanged.
-menu(170)  # オプション > 税率設定
+menu(main_window, 170)  # オプション > 税率設定
 dialog = window_named("税率設定")
 if check(dialog is not None, "no window named 税率設定 after オプション > 税率設定"):
     box = text_field(dialog, "税率")
@@ -107,7 +97,7 @@ if check(dialog is not None, "no window named 税率設定 after オプション
     sheet_unchanged("the tax-rate dialog")
 
 # 3. The About box names the version in its caption.
-menu(245)  # ヘルプ > バージョン情報
+menu(main_window, 245)  # ヘルプ > バージョン情報
 about = window_named("Kalnor Ver1.0.0.0")
 if check(about is not None, "no window named 'Kalnor Ver1.0.0.0' after ヘルプ > バージョン情報"):
     time.sleep(0.3)
@@ -156,5 +146,5 @@ if under_window_manager:
     time.sleep(0.4)
     xdotool("key", "x")
 else:
-    menu(20)
+    menu(main_window, 20)
 finish("all whole-program checks passed")
