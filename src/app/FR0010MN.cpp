@@ -128,6 +128,10 @@ TFrmFR0010MN::TFrmFR0010MN(QWidget* Owner) : TForm(Owner) {
     SGMain->OnGetDisplayText = [this](TObject* Sender, int ACol, int ARow, AnsiString& Value) {
         SGMainGetDisplayText(Sender, ACol, ARow, Value);
     };
+    SGMain->OnGetCellDescription = [this](TObject* Sender, int ACol, int ARow, AnsiString& Value) {
+        SGMainGetCellDescription(Sender, ACol, ARow, Value);
+    };
+    SGMain->RowLabelAction = "小計対象の切替"; // a double-click on the label, named like the menu item
     SGMain->OnDblClick = [this](TObject* Sender) { SGMainDblClick(Sender); };
     SGMain->OnMouseDown = [this](TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
         SGMainMouseDown(Sender, Button, Shift, X, Y);

@@ -176,10 +176,18 @@ QAccessibleInterface* TGridCellAccessible::parent() const {
 }
 
 QString TGridCellAccessible::text(QAccessible::Text t) const {
-    if (t != QAccessible::Name || !isValid()) {
+    if (!isValid()) {
         return {};
     }
-    return ToQString(FGrid->DisplayText(FCol, FRow));
+    if (t == QAccessible::Name) {
+        return ToQString(FGrid->DisplayText(FCol, FRow));
+    }
+    if (t == QAccessible::Description && FGrid->OnGetCellDescription) {
+        AnsiString description;
+        FGrid->OnGetCellDescription(FGrid, FCol, FRow, description);
+        return ToQString(description);
+    }
+    return {};
 }
 
 QRect TGridCellAccessible::rect() const {
@@ -221,6 +229,9 @@ void* TGridCellAccessible::interface_cast(QAccessible::InterfaceType type) {
     if (type == QAccessible::TableCellInterface && isValid() && !IsFixed()) {
         return static_cast<QAccessibleTableCellInterface*>(this);
     }
+    if (type == QAccessible::ActionInterface && !actionNames().isEmpty()) {
+        return static_cast<QAccessibleActionInterface*>(this);
+    }
     return nullptr;
 }
 
@@ -256,8 +267,25 @@ int TGridCellAccessible::rowIndex() const {
     return FGrid ? FRow - FGrid->FixedRows() : -1;
 }
 
+QStringList TGridCellAccessible::actionNames() const {
+    if (!isValid() || !IsRowLabel() || FGrid->RowLabelAction.empty()) {
+        return {};
+    }
+    return {ToQString(FGrid->RowLabelAction)};
+}
+
+void TGridCellAccessible::doAction(const QString& name) {
+    if (actionNames().contains(name)) {
+        FGrid->DblClickCell(FCol, FRow);
+    }
+}
+
 bool TGridCellAccessible::IsFixed() const {
     return FCol < FGrid->FixedCols() || FRow < FGrid->FixedRows();
+}
+
+bool TGridCellAccessible::IsRowLabel() const {
+    return FCol < FGrid->FixedCols() && FRow >= FGrid->FixedRows();
 }
 
 bool TGridCellAccessible::IsCurrent() const {
@@ -296,8 +324,12 @@ void NameEditor(TStringGrid& grid, int col, int row) {
     }
 }
 
+// What a cell's description says may follow from its text.
 void AnnounceCellText(TStringGrid& grid, int col, int row) {
     if (QAccessible::isActive()) {
         Announce(grid, col, row, QAccessible::NameChanged);
+        if (grid.OnGetCellDescription) {
+            Announce(grid, col, row, QAccessible::DescriptionChanged);
+        }
     }
 }

@@ -55,8 +55,11 @@ private:
     mutable std::map<std::pair<int, int>, QAccessible::Id> FCells; // (row, col)
 };
 
-// One cell of a grid. It stays valid while its grid exists and still has the cell.
-class TGridCellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface {
+// One cell of a grid. It stays valid while its grid exists and still has the cell. A data row's label
+// offers the grid's row label action.
+class TGridCellAccessible : public QAccessibleInterface,
+                            public QAccessibleTableCellInterface,
+                            public QAccessibleActionInterface {
 public:
     TGridCellAccessible(TStringGrid* grid, int col, int row);
 
@@ -88,8 +91,15 @@ public:
     int rowExtent() const override { return 1; }
     QAccessibleInterface* table() const override { return parent(); }
 
+    QStringList actionNames() const override;
+    QString localizedActionName(const QString& name) const override { return name; }
+    QString localizedActionDescription(const QString& name) const override { return name; }
+    void doAction(const QString& name) override;
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
 private:
     bool IsFixed() const;
+    bool IsRowLabel() const;
     bool IsCurrent() const;
 
     QPointer<TStringGrid> FGrid;

@@ -608,6 +608,25 @@ void TStringGrid::mouseDoubleClickEvent(QMouseEvent* event) {
     Press(event, ssDouble);
 }
 
+void TStringGrid::DblClickCell(int col, int row) {
+    if (!ValidCell(col, row)) {
+        return;
+    }
+    ScrollInView(col, row);
+    const TRect rect = CellRect(col, row);
+    if (rect.Right <= rect.Left) {
+        return;
+    }
+    const QPointF centre((rect.Left + rect.Right) / 2, (rect.Top + rect.Bottom) / 2);
+    const QPointF global = viewport()->mapToGlobal(centre);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                    QEvent::MouseButtonRelease}) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, centre, global, Qt::LeftButton, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport(), &event);
+    }
+}
+
 void TStringGrid::mouseMoveEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
     if (FSizingCol >= 0) {

@@ -106,6 +106,10 @@ public:
     std::function<void(TObject* Sender, int ACol, int ARow, TRect Rect, TGridDrawState State)> OnDrawCell;
     // What a cell shows, for screen readers, when an owner's drawing shows it differently from its text.
     std::function<void(TObject* Sender, int ACol, int ARow, AnsiString& Value)> OnGetDisplayText;
+    // What screen readers are told of a cell besides its text, such as a state that only its drawing shows.
+    std::function<void(TObject* Sender, int ACol, int ARow, AnsiString& Value)> OnGetCellDescription;
+    // The name under which screen readers may double-click a data row's label; none while empty.
+    AnsiString RowLabelAction;
     std::function<void(TObject* Sender)> OnDblClick;
     std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)> OnMouseDown;
 
@@ -139,6 +143,8 @@ public:
 
     void Repaint();
     void SetFocus();
+    // A double-click for those who cannot point at the cell: it is brought into view and clicked at its centre.
+    void DblClickCell(int col, int row);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

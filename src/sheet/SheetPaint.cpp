@@ -42,3 +42,10 @@ void TFrmFR0010MN::SGMainGetDisplayText(TObject*, int ACol, int ARow, AnsiString
         Value = FormatThousands(Value);
     }
 }
+
+// The mark's yellow, told in words.
+void TFrmFR0010MN::SGMainGetCellDescription(TObject*, int ACol, int ARow, AnsiString& Value) {
+    if (ACol == 0 && ARow >= SGMain->FixedRows() && IsMarkedLabel(SGMain->Cells[0][ARow])) {
+        Value = "小計対象";
+    }
+}

@@ -85,6 +85,39 @@ TEST_F(SheetTest, TheSheetReadsAsATableOfWhatItShows) {
     EXPECT_EQ(probe.NamesOf(QAccessible::NameChanged).back(), QStringLiteral("* 1"));
 }
 
+TEST_F(SheetTest, AReaderMarksARowThroughItsLabelsActionAndHearsTheMark) {
+    QAccessibleTableInterface* table = Accessible(Grid())->tableInterface();
+    const auto label = [&](int row) {
+        return table->cellAt(row - 1, 0)->tableCellInterface()->rowHeaderCells().value(0);
+    };
+    const QString toggle = QStringLiteral("小計対象の切替");
+    Enter(1, 3, QStringLiteral("1200"));
+    Enter(2, 3, QStringLiteral("3"));
+    Enter(1, 100, QStringLiteral("7"));
+    Enter(2, 100, QStringLiteral("2"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5")); // an open edit on row 100
+    ASSERT_NE(label(3)->actionInterface(), nullptr);
+    EXPECT_EQ(label(3)->actionInterface()->actionNames(), QStringList{toggle});
+
+    AccessibilityProbe probe;
+    label(3)->actionInterface()->doAction(toggle);
+    EXPECT_FALSE(Grid()->EditorMode()) << "the edit ends as under a double-click";
+    EXPECT_EQ(Cell(2, 100), "5");
+    EXPECT_EQ(Cell(0, 3), "* 3");
+    EXPECT_EQ(AccessibleName(label(3)), QStringLiteral("* 3"));
+    EXPECT_EQ(label(3)->text(QAccessible::Description), QStringLiteral("小計対象"));
+    EXPECT_EQ(Fields(), (std::array<AnsiString, 4>{"3,635", "181.75", "3,816.75", "3,600"}));
+    EXPECT_EQ(probe.NamesOf(QAccessible::NameChanged).back(), QStringLiteral("* 3"));
+    EXPECT_EQ(probe.NamesOf(QAccessible::DescriptionChanged).back(), QStringLiteral("* 3"));
+
+    label(100)->actionInterface()->doAction(toggle);
+    EXPECT_EQ(Fields()[3], "3,635");
+    label(3)->actionInterface()->doAction(toggle);
+    EXPECT_EQ(Cell(0, 3), "3");
+    EXPECT_EQ(label(3)->text(QAccessible::Description), QString());
+    EXPECT_EQ(Fields()[3], "35");
+}
+
 TEST_F(SheetTest, TheClearQuestionIsAnAlertWithItsTextAndButtons) {
     AccessibilityProbe probe;
     AnswerNextModal([](QWidget* modal) {

@@ -187,6 +187,64 @@ TEST_F(GridAccessibleTest, TheOpenEditorIsTheLastChildAndHasTheFocus) {
     EXPECT_EQ(Table()->focusChild(), Child(1, 1));
 }
 
+// The owner's double-click handler sees the cell under the last press, as a mouse user's would.
+TEST_F(GridAccessibleTest, ARowLabelOffersTheOwnersActionAsADoubleClickOnIt) {
+    std::vector<TGridCoord> doubleClicked;
+    TGridCoord pressed;
+    Grid->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int x, int y) { pressed = Grid->MouseCoord(x, y); };
+    Grid->OnDblClick = [&](TObject*) { doubleClicked.push_back(pressed); };
+    EXPECT_EQ(Child(0, 5)->actionInterface(), nullptr) << "no action until the owner names one";
+
+    Grid->RowLabelAction = "Toggle";
+    for (const auto& [col, row] : {std::pair{1, 5}, {0, 0}, {2, 0}}) {
+        EXPECT_EQ(Child(col, row)->actionInterface(), nullptr) << col << "," << row << " is no row label";
+    }
+    QAccessibleActionInterface* action = Child(0, 5)->actionInterface();
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->actionNames(), QStringList{QStringLiteral("Toggle")});
+    EXPECT_EQ(action->localizedActionName(QStringLiteral("Toggle")), QStringLiteral("Toggle"));
+
+    action->doAction(QStringLiteral("Press"));
+    EXPECT_TRUE(doubleClicked.empty()) << "an action the cell does not offer";
+    action->doAction(QStringLiteral("Toggle"));
+    EXPECT_EQ(doubleClicked, std::vector<TGridCoord>({{0, 5}}));
+
+    // Below the rows in view: brought into view first, while the current cell stays where it was.
+    ASSERT_EQ(Grid->CellRect(0, 29).Right, Grid->CellRect(0, 29).Left);
+    Child(0, 29)->actionInterface()->doAction(QStringLiteral("Toggle"));
+    EXPECT_EQ(doubleClicked.back(), (TGridCoord{0, 29}));
+    EXPECT_GT(Grid->CellRect(0, 29).Right, Grid->CellRect(0, 29).Left);
+    EXPECT_EQ((TGridCoord{Grid->Col(), Grid->Row()}), (TGridCoord{1, 1}));
+}
+
+TEST_F(GridAccessibleTest, TheRowLabelActionEndsAnOpenEditAsAPressOnTheGridDoes) {
+    std::vector<AnsiString> reports;
+    Grid->OnSetEditText = [&](TObject*, int, int, const AnsiString& value) { reports.push_back(value); };
+    Grid->RowLabelAction = "Toggle";
+    QTest::keyClicks(Grid, QStringLiteral("42"));
+    ASSERT_TRUE(Grid->EditorMode());
+
+    Child(0, 3)->actionInterface()->doAction(QStringLiteral("Toggle"));
+    EXPECT_FALSE(Grid->EditorMode());
+    EXPECT_EQ(reports, (std::vector<AnsiString>{"4", "42", "42"})) << "two keys, then the close report";
+    EXPECT_EQ(AnsiString(Grid->Cells[1][1]), "42");
+}
+
+TEST_F(GridAccessibleTest, ACellsDescriptionIsTheOwnersAndChangesWithItsText) {
+    Grid->OnGetCellDescription = [this](TObject*, int c, int r, AnsiString& value) {
+        if (c == 0 && AnsiString(Grid->Cells[0][r]).starts_with("*")) {
+            value = "marked";
+        }
+    };
+    EXPECT_EQ(Child(0, 3)->text(QAccessible::Description), QString());
+    AccessibilityProbe probe;
+    Grid->Cells[0][3] = "*3";
+    EXPECT_EQ(Child(0, 3)->text(QAccessible::Description), QStringLiteral("marked"));
+    EXPECT_EQ(Child(0, 3)->text(QAccessible::Name), QStringLiteral("*3"));
+    EXPECT_EQ(probe.NamesOf(QAccessible::NameChanged), std::vector<QString>{QStringLiteral("*3")});
+    EXPECT_EQ(probe.NamesOf(QAccessible::DescriptionChanged), std::vector<QString>{QStringLiteral("*3")});
+}
+
 TEST_F(GridAccessibleTest, AReaderHearsTheCurrentCellMoveAndEveryCellChange) {
     Grid->Cells[1][2] = "7";
     AccessibilityProbe probe;

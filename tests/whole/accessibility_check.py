@@ -80,6 +80,29 @@ if table is not None:
     cells = read_row()
     check(cells == ROW, "the entered row reads %r, expected %r" % (cells, ROW))
 
+# A row marked and unmarked through its label's action, as a screen reader does it without a mouse.
+if table is not None:
+    label = table.getRowHeader(ENTERED)
+    action = None
+    try:
+        action = label.queryAction() if label is not None else None
+    except NotImplementedError:
+        pass
+    names = [action.getName(i) for i in range(action.nActions)] if action else []
+    if check(names == ["小計対象の切替"], "the entered row's label offers the actions %r" % names):
+        subtotal = totals.get("小計")
+        for marked in (True, False):
+            action.doAction(0)
+            shown = "3,600" if marked else ""
+            subtotal_read = poll(lambda: subtotal is None or text_of(subtotal) == shown) and text_of(subtotal)
+            check(subtotal is None or subtotal_read == shown,
+                  "after the action the subtotal reads %r, expected %r" % (subtotal_read, shown))
+            name = "* %d" % (ENTERED + 1) if marked else str(ENTERED + 1)
+            description = "小計対象" if marked else ""
+            said = (label.name, label.description)
+            check(said == (name, description), "after the action the label says %r, expected %r" %
+                  (said, (name, description)))
+
 # The current cell is the focused one, and the open editor is read out as that cell.
 if table is not None:
     xdotool("key", "Left")  # from the quantity back to the unit price

@@ -1,9 +1,9 @@
 """Drives the running kalnor as a user would, with real clicks and keys, and proves what it shows by
-reading it back through AT-SPI: a row entered adds up in its cells and the four fields, the tax-rate
-dialog shows the stored rate, the About box names the version. Screenshots go to the artefacts folder
-given as the argument. Under a window manager (KALNOR_WM set) it also minimises and restores the main
-window, works the menus from the keyboard and closes each dialog by its close box. Ending the program
-by File > Exit comes last."""
+reading it back through AT-SPI: a row entered adds up in its cells and the four fields, marked from the
+keyboard it adds up in the subtotal, the tax-rate dialog shows the stored rate, the About box names the
+version. Screenshots go to the artefacts folder given as the argument. Under a window manager (KALNOR_WM
+set) it also minimises and restores the main window, works the menus from the keyboard and closes each
+dialog by its close box. Ending the program by File > Exit comes last."""
 import os
 import subprocess
 import sys
@@ -76,6 +76,19 @@ def sheet_unchanged(after):
 
 sheet_unchanged("the entry")
 shot("main-window")
+
+# The row marked from the keyboard alone, by the Edit menu's shortcut, and unmarked again.
+item = find(main, lambda a: a.getRole() == pyatspi.ROLE_MENU_ITEM and a.name == "小計対象の切替(T)")
+if check(item is not None, "no menu item named 小計対象の切替(T)"):
+    binding = item.queryAction().getKeyBinding(0)
+    check(binding == "Ctrl+T", "the menu item 小計対象の切替 tells the shortcut %r" % binding)
+for shown, label in (("3,600", "* 3"), ("", "3")):
+    xdotool("key", "ctrl+t")
+    poll(lambda: text_of(fields["小計"]) == shown)
+    check(text_of(fields["小計"]) == shown, "after Ctrl+T the subtotal reads %r, expected %r" %
+          (text_of(fields["小計"]), shown))
+    check(table.getRowHeader(2).name == label, "after Ctrl+T the row label reads %r" % table.getRowHeader(2).name)
+sheet_unchanged("marking and unmarking")
 
 # 2. The tax-rate dialog shows the stored rate; Escape presses nothing; it closes unchanged.
 menu(main_window, 170)  # オプション > 税率設定
