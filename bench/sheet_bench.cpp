@@ -1,73 +1,172 @@
-// Costs of recomputing the totals and of a whole commit, each against the floor of just parsing
-// and summing the 100 amount texts, measured in the same run. Prints the ratios at the end.
+// What a commit costs in the main window, beside a plain QTableWidget window doing the same and beside the
+// least plain Qt does to show it (the row's three cells and the four fields repainted), all in one run:
+// through real keys (a digit typed, then Enter, with only the Enter measured) and through the direct call
+// that Enter ends in. Also RecalcTotals beside the floor of parsing the 100 amounts and row labels.
+// Prints CPU-time medians over repetitions and their ratios. With --count, runs each case a fixed number
+// of times for valgrind's callgrind instead: scripts/count-instructions reads the counts.
+
+#include "PeerWindows.h"
 
 #include "app/FR0010MN.h"
-#include "platform/SysUtils.h"
-
 #include "platform/Forms.h"
+#include "platform/SysUtils.h"
+#include "sheet/CellNumbers.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTest>
 
 #include <benchmark/benchmark.h>
+#include <valgrind/callgrind.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace {
 
-TFrmFR0010MN* Form = nullptr;
+constexpr int Row = 3; // the row every commit rewrites
+
+struct Case {
+    const char* Name;
+    std::function<void()> Prepare; // not measured: activating the window, typing the digit
+    std::function<void()> Commit;
+};
+
+void Settle() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void Activate(QWidget* window, QWidget* focus) {
+    if (QApplication::activeWindow() != window) {
+        QApplication::setActiveWindow(window);
+        focus->setFocus();
+        Settle();
+    }
+}
 
 // Every row filled, every other one marked.
-void FillSheet() {
-    for (int r = 1; r < Form->SGMain->RowCount(); ++r) {
-        Form->SGMain->Cells[1][r] = IntToStr(1000 + r);
-        Form->SGMain->Cells[2][r] = IntToStr(r);
-        Form->SGMain->Cells[3][r] = IntToStr((1000 + r) * r);
+void FillSheet(TFrmFR0010MN& form) {
+    for (int r = 1; r < form.SGMain->RowCount(); ++r) {
+        form.SGMain->Cells[1][r] = IntToStr(1000 + r);
+        form.SGMain->Cells[2][r] = IntToStr(r);
+        form.SGMain->Cells[3][r] = IntToStr((1000 + r) * r);
         if (r % 2 == 0) {
-            Form->SGMain->Cells[0][r] = "* " + IntToStr(r);
+            form.SGMain->Cells[0][r] = "* " + IntToStr(r);
+        }
+    }
+    form.RecalcTotals();
+}
+
+void FillPeer(TablePeer& peer) {
+    for (int r = 0; r < peer.Table->rowCount(); ++r) {
+        peer.Table->setItem(r, 1, new QTableWidgetItem(QString::number(r + 1)));
+        peer.Table->setItem(r, 0, new QTableWidgetItem(QString::number(1001 + r)));
+        if (r % 2 == 1) {
+            peer.Table->verticalHeaderItem(r)->setText(QStringLiteral("* %1").arg(r + 1));
         }
     }
 }
 
-void BM_FloorParseAndSumAmounts(benchmark::State& state) {
+Qt::Key NextDigit() {
+    static int digit = 0;
+    digit = digit % 9 + 1;
+    return static_cast<Qt::Key>(Qt::Key_0 + digit);
+}
+
+std::vector<Case> Cases(TFrmFR0010MN& form, TablePeer& peer, IdealFloor& ideal) {
+    TStringGrid* grid = form.SGMain;
+    const auto enter = [] {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        Settle();
+    };
     std::vector<AnsiString> amounts;
-    for (int r = 1; r < Form->SGMain->RowCount(); ++r) {
-        amounts.push_back(Form->SGMain->Cells[3][r]);
+    std::vector<AnsiString> labels;
+    for (int r = 1; r < grid->RowCount(); ++r) {
+        amounts.push_back(grid->Cells[3][r]);
+        labels.push_back(grid->Cells[0][r]);
     }
-    for (auto _ : state) {
-        std::int64_t total = 0;
-        for (const AnsiString& amount : amounts) {
-            total += StrToInt64Def(amount, 0);
+    return {
+        {"RecalcTotals floor: parse and sum 100 amounts and labels", [] {},
+         [amounts, labels] {
+             long long total = 0;
+             long long subtotal = 0;
+             for (size_t i = 0; i < amounts.size(); ++i) {
+                 const long long amount = StrToInt64Def(amounts[i], 0);
+                 total += amount;
+                 subtotal += IsMarkedLabel(labels[i]) ? amount : 0;
+             }
+             benchmark::DoNotOptimize(total);
+             benchmark::DoNotOptimize(subtotal);
+         }},
+        {"RecalcTotals", [] {}, [&form] { form.RecalcTotals(); }},
+        {"ideal floor: repaint the 7 areas", [] {},
+         [&ideal] {
+             static long long price = 1;
+             ideal.Show(price++ % 5000 + 1, 7);
+             Settle();
+         }},
+        {"Kalnor commit through Enter",
+         [&form, grid] {
+             Activate(&form, grid);
+             QTest::keyClick(grid, NextDigit());
+         },
+         enter},
+        {"QTableWidget commit through Enter",
+         [&peer] {
+             Activate(&peer, peer.Table);
+             QTest::keyClick(peer.Table, NextDigit());
+         },
+         enter},
+        {"Kalnor commit, direct", [] {},
+         [&form, grid] {
+             static int price = 1;
+             const AnsiString text = IntToStr(price++ % 5000 + 1);
+             grid->Cells[1][Row] = text;
+             form.FEditText = text;
+             form.SGMainSetEditText(grid, 1, Row, text);
+             Settle();
+         }},
+        {"QTableWidget commit, direct", [] {},
+         [&peer] {
+             static int price = 1;
+             peer.Table->item(Row - 1, 0)->setText(QString::number(price++ % 5000 + 1));
+             Settle();
+         }},
+    };
+}
+
+// Under callgrind, each case's counted commits make a dump of their own, named "<case>/<commits>".
+void Count(const std::vector<Case>& cases) {
+    constexpr int warm = 5;
+    constexpr int counted = 20;
+    for (const Case& c : cases) {
+        for (int i = 0; i < warm + counted; ++i) {
+            c.Prepare();
+            CALLGRIND_TOGGLE_COLLECT;
+            c.Commit();
+            CALLGRIND_TOGGLE_COLLECT;
+            if (i == warm - 1) {
+                CALLGRIND_ZERO_STATS;
+            }
         }
-        benchmark::DoNotOptimize(total);
+        const std::string dump = std::string(c.Name) + "/" + std::to_string(counted);
+        CALLGRIND_DUMP_STATS_AT(dump.c_str());
     }
 }
 
-void BM_RecalcTotals(benchmark::State& state) {
-    for (auto _ : state) {
-        Form->RecalcTotals();
-    }
-}
-
-// The report that closes an edit: row commit, totals, and the repaint of what changed.
-void BM_CommitToRepaint(benchmark::State& state) {
-    int price = 1;
-    for (auto _ : state) {
-        const AnsiString text = IntToStr(price++ % 5000 + 1);
-        Form->SGMain->Cells[1][3] = text;
-        Form->FEditText = text;
-        Form->SGMainSetEditText(Form->SGMain, 1, 3, text);
-        QCoreApplication::processEvents();
-    }
-}
-
-class RatioReporter : public benchmark::ConsoleReporter {
+class MedianReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                Nanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                Nanoseconds[run.run_name.function_name] = run.GetAdjustedCPUTime();
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -75,33 +174,65 @@ public:
     std::map<std::string, double> Nanoseconds;
 };
 
-} // namespace
+void Ratio(MedianReporter& reporter, const char* name, const char* base) {
+    const double denominator = reporter.Nanoseconds[base];
+    if (denominator > 0) {
+        std::printf("%-40s / %-40s = %5.2f\n", name, base, reporter.Nanoseconds[name] / denominator);
+    }
+}
 
-BENCHMARK(BM_FloorParseAndSumAmounts);
-BENCHMARK(BM_RecalcTotals);
-BENCHMARK(BM_CommitToRepaint);
+} // namespace
 
 int main(int argc, char* argv[]) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    const bool count = argc > 1 && std::strcmp(argv[1], "--count") == 0;
     TApplication application(argc, argv);
     TFrmFR0010MN form;
-    Form = &form;
     form.InitSheet();
     form.InitSheetFont();
     form.FTaxRate = 500;
     form.show();
-    FillSheet();
-    QCoreApplication::processEvents();
+    FillSheet(form);
+    form.SGMain->SetCol(1);
+    form.SGMain->SetRow(Row);
+    TablePeer peer;
+    peer.Table->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    peer.show();
+    FillPeer(peer);
+    peer.Table->setCurrentCell(Row - 1, 0);
+    IdealFloor ideal(form.SGMain->font(), form.EdtGokei->font());
+    ideal.show();
+    Settle();
+    const std::vector<Case> cases = Cases(form, peer, ideal);
 
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double floor = reporter.Nanoseconds["BM_FloorParseAndSumAmounts"];
-    if (floor > 0) {
-        for (const char* name : {"BM_RecalcTotals", "BM_CommitToRepaint"}) {
-            std::printf("%s / floor = %.1f\n", name, reporter.Nanoseconds[name] / floor);
-        }
+    if (count) {
+        Count(cases);
+        return 0;
     }
+    for (const Case& c : cases) {
+        benchmark::RegisterBenchmark(c.Name,
+                                     [&c](benchmark::State& state) {
+                                         for (auto _ : state) {
+                                             state.PauseTiming();
+                                             c.Prepare();
+                                             state.ResumeTiming();
+                                             c.Commit();
+                                         }
+                                     })
+            ->Repetitions(9)
+            ->ReportAggregatesOnly(true);
+    }
+    benchmark::Initialize(&argc, argv);
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\nCPU-time medians, as ratios:\n");
+    Ratio(reporter, "RecalcTotals", "RecalcTotals floor: parse and sum 100 amounts and labels");
+    for (const char* commit : {"Kalnor commit through Enter", "QTableWidget commit through Enter",
+                               "Kalnor commit, direct", "QTableWidget commit, direct"}) {
+        Ratio(reporter, commit, "ideal floor: repaint the 7 areas");
+    }
+    Ratio(reporter, "Kalnor commit through Enter", "QTableWidget commit through Enter");
+    Ratio(reporter, "Kalnor commit, direct", "QTableWidget commit, direct");
     benchmark::Shutdown();
     return 0;
 }

@@ -1,23 +1,26 @@
 // Time from creating the main window to its first paint, against a bare Qt window with the same
 // widgets (menu bar, four captions and fields, a 4 x 101 table, a status bar), alternated in one
-// run. Prints the medians and their ratio. Process start-up itself is the same for both.
+// run. Prints the medians and their ratio. Process start-up itself is the same for both. With --count,
+// opens each a fixed number of times for valgrind's callgrind: scripts/count-instructions reads the counts.
+
+#include "PeerWindows.h"
 
 #include "app/FR0010MN.h"
 #include "platform/ModulePath.h"
 
 #include <QElapsedTimer>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMenuBar>
-#include <QStatusBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
+
+#include <valgrind/callgrind.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -34,29 +37,8 @@ protected:
 };
 
 std::unique_ptr<QWidget> BareWindow(QWidget*& painted) {
-    auto window = std::make_unique<QWidget>();
-    auto* menu = new QMenuBar(window.get());
-    for (const char* title : {"File", "Edit", "Option", "Help"}) {
-        menu->addMenu(QString::fromLatin1(title))->addAction(QStringLiteral("Item"));
-    }
-    auto* client = new QWidget(window.get());
-    client->setGeometry(0, menu->sizeHint().height(), 392, 254);
-    for (int i = 0; i < 4; ++i) {
-        (new QLabel(QStringLiteral("Label"), client))->setGeometry(12 + 192 * (i % 2), 11 + 24 * (i / 2), 24, 12);
-        auto* field = new QLineEdit(client);
-        field->setReadOnly(true);
-        field->setGeometry(48 + 192 * (i % 2), 7 + 24 * (i / 2), 137, 20);
-    }
-    auto* table = new QTableWidget(100, 3, client);
-    table->setGeometry(0, 57, 392, 178);
-    for (int r = 0; r < 100; ++r) {
-        table->setVerticalHeaderItem(r, new QTableWidgetItem(QString::number(r + 1)));
-    }
-    auto* status = new QStatusBar(client);
-    status->setGeometry(0, 235, 392, 19);
-    status->addWidget(new QLabel(QStringLiteral("Ready")));
-    window->setFixedSize(392, 254 + menu->sizeHint().height());
-    painted = table->viewport();
+    auto window = std::make_unique<TablePeer>();
+    painted = window->Table->viewport();
     return window;
 }
 
@@ -97,11 +79,25 @@ int main(int argc, char* argv[]) {
     QTemporaryDir dir; // no settings file: the rate is the default, read as at every start
     SetModuleFileNameOverride(dir.filePath(QStringLiteral("kalnor")).toStdString());
 
+    Milliseconds(BareWindow); // warm both: fonts, styles and plugins load once per process
+    Milliseconds(KalnorWindow);
+    if (argc > 1 && std::strcmp(argv[1], "--count") == 0) {
+        constexpr int counted = 5;
+        for (const auto& [name, create] :
+             {std::pair{"Kalnor start-up", &KalnorWindow}, {"bare Qt start-up", &BareWindow}}) {
+            for (int i = 0; i < counted; ++i) {
+                CALLGRIND_TOGGLE_COLLECT;
+                Milliseconds(create);
+                CALLGRIND_TOGGLE_COLLECT;
+            }
+            const std::string dump = std::string(name) + "/" + std::to_string(counted);
+            CALLGRIND_DUMP_STATS_AT(dump.c_str());
+        }
+        return 0;
+    }
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 40;
     std::vector<double> bare;
     std::vector<double> kalnor;
-    Milliseconds(BareWindow); // warm both: fonts, styles and plugins load once per process
-    Milliseconds(KalnorWindow);
     for (int i = 0; i < rounds; ++i) {
         bare.push_back(Milliseconds(BareWindow));
         kalnor.push_back(Milliseconds(KalnorWindow));
