@@ -1,5 +1,6 @@
 #include "app/FR0010MN.h"
 
+#include "platform/FieldPanel.h"
 #include "platform/Graphics.h"
 #include "platform/QtText.h"
 #include "platform/Windows.h"
@@ -32,13 +33,14 @@ QLabel* CaptionLabel(QWidget* parent, const char* caption, int left, int top) {
     return label;
 }
 
-QLineEdit* TotalField(QWidget* parent, int left, int top) {
+QLineEdit* TotalField(TFieldPanel* parent, int left, int top) {
     auto* field = Place(new QLineEdit(parent), left, top, 137, 20);
     field->setReadOnly(true);
     SetFont(field, LayoutFont("ＭＳ 明朝", -12, clBlue));
     QPalette palette = field->palette();
     palette.setColor(QPalette::Base, ColorToQColor(clBtnFace, field));
     field->setPalette(palette);
+    parent->DrawFrameOf(field);
     return field;
 }
 
@@ -85,7 +87,7 @@ TFrmFR0010MN::TFrmFR0010MN(QWidget* Owner) : TForm(Owner) {
     SetLeft(326);
     SetTop(229);
 
-    PnlTop = Place(new QWidget(client), 0, 0, 392, 57);
+    PnlTop = Place(new TFieldPanel(client), 0, 0, 392, 57);
     BvlTop = Place(new QFrame(PnlTop), 0, 0, 392, 2);
     BvlTop->setFrameShape(QFrame::HLine);
     BvlTop->setFrameShadow(QFrame::Sunken);

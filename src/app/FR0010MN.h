@@ -18,6 +18,7 @@ class QLineEdit;
 class QMenu;
 class QMenuBar;
 class QStatusBar;
+class TFieldPanel;
 
 // Five TABs: a text the editor never produces, so the first report after a load never matches it.
 extern const AnsiString EditSentinel;
@@ -28,7 +29,7 @@ class TFrmFR0010MN : public TForm {
 public:
     explicit TFrmFR0010MN(QWidget* Owner = nullptr);
 
-    QWidget* PnlTop;
+    TFieldPanel* PnlTop;
     QMenuBar* MnuMain;
     QMenu* MnuFile;
     QAction* MnuExit;

@@ -1,4 +1,5 @@
 #include "about/FR0000AB.h"
+#include "platform/FieldPanel.h"
 #include "support/SheetFixture.h"
 
 #include <QApplication>
@@ -21,7 +22,7 @@ QImage Resource(const char* path) {
 TEST_F(SheetTest, TheWindowKeepsItsDesignedLayoutDrawnAtTwiceThePixels) {
     ASSERT_EQ(Form->devicePixelRatioF(), 2.0);
     EXPECT_EQ(Grid()->geometry(), QRect(0, 57, 392, 178));
-    EXPECT_EQ(Form->EdtGokei->geometry(), QRect(48, 7, 137, 20));
+    EXPECT_EQ(Form->PnlTop->FrameOf(Form->EdtGokei), QRect(48, 7, 137, 20));
     const QPixmap shot = Form->grab();
     EXPECT_EQ(shot.devicePixelRatio(), 2.0);
     EXPECT_EQ(shot.size(), Form->size() * 2);

@@ -1,0 +1,122 @@
+// Built into both platform_tests and hidpi_tests, so the fields are compared at scale 1 and at scale 2.
+
+#include "platform/FieldPanel.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const QRect Place(10, 8, 137, 20);
+
+// A read-only field as the main window's totals are: blue mincho digits on a grey base.
+void SetUp(QLineEdit* field) {
+    field->setGeometry(Place);
+    field->setReadOnly(true);
+    QFont font(QStringLiteral("IPAMincho"));
+    font.setPixelSize(12);
+    field->setFont(font);
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Text, Qt::blue);
+    palette.setColor(QPalette::Base, QColor(0xF0, 0xF0, 0xF0));
+    field->setPalette(palette);
+}
+
+// Two windows: one whose panel draws its field's frame, one with the framed line edit it stands for.
+// Each has a button to take the focus.
+class FieldPanelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (QWidget* window : {&Drawn, &Framed}) {
+            window->resize(200, 60);
+            (new QPushButton(QStringLiteral("Other"), window))->setGeometry(10, 32, 80, 24);
+        }
+        Panel = new TFieldPanel(&Drawn);
+        Panel->setGeometry(0, 0, 200, 30);
+        Field = new QLineEdit(Panel);
+        ::SetUp(Field);
+        Panel->DrawFrameOf(Field);
+        Reference = new QLineEdit(&Framed);
+        ::SetUp(Reference);
+        for (QWidget* window : {&Drawn, &Framed}) {
+            window->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        }
+    }
+
+    static void Focus(QWidget* window, QWidget* widget) {
+        QApplication::setActiveWindow(window);
+        widget->setFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(widget->hasFocus()) << widget->metaObject()->className();
+    }
+
+    QWidget Drawn;
+    QWidget Framed;
+    TFieldPanel* Panel = nullptr;
+    QLineEdit* Field = nullptr;
+    QLineEdit* Reference = nullptr;
+};
+
+TEST_F(FieldPanelTest, AFieldLooksAsTheFramedLineEditItStandsFor) {
+    EXPECT_EQ(Panel->FrameOf(Field), Place);
+    EXPECT_EQ(Panel->FrameOf(Reference), QRect());
+    const struct {
+        const char* Text;
+        bool Focused;
+    } cases[] = {
+        {"", false},
+        {"3,600", false},
+        {"1,234,567,890.25", true},
+        {"\xE6\xA1\x81\xE3\x81\x82\xE3\x81\xB5\xE3\x82\x8C", false}, // 桁あふれ
+        {"99,999,999,999.9999", true},                               // as long as a total gets
+    };
+    for (const auto& c : cases) {
+        Field->setText(QString::fromUtf8(c.Text));
+        Reference->setText(QString::fromUtf8(c.Text));
+        Focus(&Drawn, c.Focused ? static_cast<QWidget*>(Field) : Drawn.findChild<QPushButton*>());
+        const QImage drawn = Panel->grab(Place).toImage().convertToFormat(QImage::Format_RGB32);
+        Focus(&Framed, c.Focused ? static_cast<QWidget*>(Reference) : Framed.findChild<QPushButton*>());
+        const QImage framed = Reference->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(drawn.size(), framed.size());
+        EXPECT_TRUE(drawn == framed) << "'" << c.Text << "'" << (c.Focused ? ", focused" : "");
+    }
+}
+
+TEST_F(FieldPanelTest, ANewTextRepaintsTheFieldAndNotTheFrame) {
+    struct PaintCounter : QObject {
+        int Paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            Paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } panel, field;
+    QApplication::processEvents();
+    Panel->installEventFilter(&panel);
+    Field->installEventFilter(&field);
+    Field->setText(QStringLiteral("3,888"));
+    QApplication::processEvents();
+    EXPECT_GE(field.Paints, 1);
+    EXPECT_EQ(panel.Paints, 0);
+}
+
+TEST_F(FieldPanelTest, APressOnTheFrameReachesTheFieldWhereItIs) {
+    Field->setText(QStringLiteral("3,600"));
+    Focus(&Drawn, Drawn.findChild<QPushButton*>());
+    QTest::mouseClick(Panel, Qt::LeftButton, {}, QPoint(Place.right() - 1, Place.center().y()));
+    EXPECT_TRUE(Field->hasFocus());
+    EXPECT_EQ(Field->cursorPosition(), 5);
+    QTest::mouseClick(Panel, Qt::LeftButton, {}, QPoint(Place.left() + 1, Place.center().y()));
+    EXPECT_EQ(Field->cursorPosition(), 0);
+    QTest::mouseClick(Panel, Qt::LeftButton, {}, QPoint(Place.left() - 2, Place.center().y()));
+    EXPECT_EQ(Field->cursorPosition(), 0) << "a press beside the frame is not the field's";
+}
+
+} // namespace
