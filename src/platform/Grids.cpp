@@ -9,6 +9,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QInputMethod>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -647,8 +648,8 @@ void TStringGrid::wheelEvent(QWheelEvent* event) {
     event->accept();
 }
 
+// Only the current cell shows the focus: the base classes would repaint the whole grid, frame and all.
 void TStringGrid::focusInEvent(QFocusEvent* event) {
-    QAbstractScrollArea::focusInEvent(event);
     if (FEditorShown) {
         FEditor->setFocus(event->reason());
     } else {
@@ -657,9 +658,12 @@ void TStringGrid::focusInEvent(QFocusEvent* event) {
     InvalidateCell(FCol, FRow);
 }
 
-void TStringGrid::focusOutEvent(QFocusEvent* event) {
-    QAbstractScrollArea::focusOutEvent(event);
+void TStringGrid::focusOutEvent(QFocusEvent*) {
     InvalidateCell(FCol, FRow);
+    // What the base class does besides repainting: the on-screen keyboard goes with the focus.
+    if (qApp->autoSipEnabled() && testAttribute(Qt::WA_InputMethodEnabled)) {
+        QGuiApplication::inputMethod()->hide();
+    }
 }
 
 void TStringGrid::resizeEvent(QResizeEvent* event) {

@@ -31,20 +31,36 @@ TEST_F(SheetTest, TheWindowKeepsItsDesignedLayoutDrawnAtTwiceThePixels) {
 // What the screen shows after the grid repainted only what changed must be what a full repaint shows:
 // lines drawn half outside a cell would be left behind when the cell alone is repainted. (The offscreen
 // platform hands the screen back at its logical size; a dotted line left behind still shows.)
-TEST_F(SheetTest, MovingTheCurrentCellLeavesNothingBehind) {
+// The focus going to a total field and back, with the editor or without, repaints only what shows it.
+TEST_F(SheetTest, MovingTheCurrentCellOrTheFocusLeavesNothingBehind) {
     const auto onScreen = [this] {
         QApplication::processEvents();
         return Form->screen()->grabWindow(Form->winId()).toImage();
+    };
+    const auto repainted = [&] {
+        for (QWidget* widget : Form->findChildren<QWidget*>()) {
+            widget->update();
+        }
+        return onScreen();
     };
     Press(Qt::Key_Right);
     Press(Qt::Key_Down);
     ASSERT_EQ(Grid()->Col(), 2);
     ASSERT_EQ(Grid()->Row(), 2);
     const QImage afterMoves = onScreen();
-    Form->update();
-    Grid()->viewport()->update();
-    const QImage repainted = onScreen();
-    EXPECT_TRUE(afterMoves == repainted);
+    EXPECT_TRUE(afterMoves == repainted()) << "after moving the current cell";
+
+    Form->EdtGokei->setFocus(Qt::TabFocusReason);
+    const QImage onTheField = onScreen();
+    EXPECT_TRUE(onTheField == repainted()) << "with the focus on a total field";
+    Grid()->setFocus(Qt::TabFocusReason);
+    const QImage backOnTheGrid = onScreen();
+    EXPECT_TRUE(backOnTheGrid == repainted()) << "with the focus back on the grid";
+    Type(QStringLiteral("5"));
+    Form->EdtGokei->setFocus(Qt::TabFocusReason);
+    Grid()->setFocus(Qt::TabFocusReason);
+    const QImage backOnTheEditor = onScreen();
+    EXPECT_TRUE(backOnTheEditor == repainted()) << "with the focus back on the editor";
 }
 
 TEST_F(SheetTest, PicturesComeFromTheirDoubleSizeImages) {
