@@ -62,6 +62,9 @@ double Milliseconds(const std::function<std::unique_ptr<QWidget>(QWidget*&)>& cr
     }
     const double elapsed = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     painted->removeEventFilter(&watch);
+    // Whatever showing the window left pending is done before it goes, so that it is not counted with the
+    // next window instead.
+    QCoreApplication::processEvents();
     return elapsed;
 }
 
