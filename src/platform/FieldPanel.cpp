@@ -9,6 +9,8 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 
+#include <algorithm>
+
 namespace {
 
 // The frame's outline, its inner shadow and its rounded corners lie within this many pixels of its edge;
@@ -26,11 +28,8 @@ void TFieldPanel::DrawFrameOf(QLineEdit* field) {
     // Text where the framed edit puts it: its vertical centre is kept by the equal insets above and below.
     field->setTextMargins(lineWidth - FrameDepth, 0, lineWidth - FrameDepth, 0);
     QPalette palette = field->palette();
-    palette.setBrush(QPalette::Window, base);
-    palette.setBrush(QPalette::Base, Qt::NoBrush); // the panel has filled it
+    palette.setBrush(QPalette::Base, Qt::NoBrush); // the panel fills it
     field->setPalette(palette);
-    field->setBackgroundRole(QPalette::Window);
-    field->setAutoFillBackground(true);
     field->installEventFilter(this);
     FFields.push_back({field, frame, base});
 }
@@ -46,14 +45,26 @@ QRect TFieldPanel::FrameOf(const QLineEdit* field) const {
 
 void TFieldPanel::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
+    // Under a field's new text the frame's inside is its base colour alone; the frames are drawn only
+    // where more than that is to be repainted.
+    QRegion frames;
+    for (const QRect& rect : event->region()) {
+        const auto inside = std::find_if(FFields.begin(), FFields.end(),
+                                         [&rect](const Field& field) { return field.Edit->geometry().contains(rect); });
+        if (inside != FFields.end()) {
+            painter.fillRect(rect, inside->Base);
+        } else {
+            frames += rect;
+        }
+    }
     for (const Field& field : FFields) {
-        if (!event->region().intersects(field.Frame)) {
+        if (!frames.intersects(field.Frame)) {
             continue;
         }
         // What the framed line edit gave its style, moved to where its frame stands.
         QStyleOptionFrame option;
         option.initFrom(field.Edit);
-        option.rect = QRect(QPoint(0, 0), field.Frame.size());
+        option.rect = field.Frame;
         option.palette.setBrush(QPalette::Base, field.Base);
         option.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field.Edit);
         option.midLineWidth = 0;
@@ -62,10 +73,7 @@ void TFieldPanel::paintEvent(QPaintEvent* event) {
             option.state |= QStyle::State_ReadOnly;
         }
         option.features = QStyleOptionFrame::None;
-        painter.save();
-        painter.translate(field.Frame.topLeft());
         style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter, field.Edit);
-        painter.restore();
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QTest>
 
@@ -90,21 +91,38 @@ TEST_F(FieldPanelTest, AFieldLooksAsTheFramedLineEditItStandsFor) {
     }
 }
 
+// Counts the line-edit frames the panel has its style draw.
+class FrameCounter : public QProxyStyle {
+public:
+    mutable int Frames = 0;
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        Frames += element == PE_PanelLineEdit;
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+};
+
 TEST_F(FieldPanelTest, ANewTextRepaintsTheFieldAndNotTheFrame) {
+    FrameCounter counter;
+    Panel->setStyle(&counter);
     struct PaintCounter : QObject {
         int Paints = 0;
         bool eventFilter(QObject*, QEvent* event) override {
             Paints += event->type() == QEvent::Paint;
             return false;
         }
-    } panel, field;
+    } field;
     QApplication::processEvents();
-    Panel->installEventFilter(&panel);
     Field->installEventFilter(&field);
+    counter.Frames = 0;
     Field->setText(QStringLiteral("3,888"));
     QApplication::processEvents();
     EXPECT_GE(field.Paints, 1);
-    EXPECT_EQ(panel.Paints, 0);
+    EXPECT_EQ(counter.Frames, 0);
+
+    Focus(&Drawn, Field); // the frame shows the focus
+    EXPECT_GE(counter.Frames, 1);
+    Panel->setStyle(nullptr);
 }
 
 TEST_F(FieldPanelTest, APressOnTheFrameReachesTheFieldWhereItIs) {
