@@ -97,16 +97,36 @@ void TCanvas::TextOut(int x, int y, const AnsiString& text) {
     if (!FPainter || text.empty()) {
         return;
     }
-    const QFontMetrics metrics(Font.Face);
-    const QString qtext = ToQString(text);
-    FPainter->fillRect(x, y, metrics.horizontalAdvance(qtext), metrics.height(), ColorToQColor(Brush.Color, FOwner));
-    FPainter->setFont(Font.Face);
+    const TLaidOutText& laidOut = LaidOut(text);
+    const QTextLine line = laidOut.Layout.lineAt(0);
+    const int ascent = QFontMetrics(Font.Face).ascent();
+    FPainter->fillRect(x, y, laidOut.Width, TextHeight(text), ColorToQColor(Brush.Color, FOwner));
     FPainter->setPen(ColorToQColor(Font.Color, FOwner));
-    FPainter->drawText(QPoint(x, y + metrics.ascent()), qtext);
+    laidOut.Layout.draw(FPainter, QPointF(x, y + ascent - line.ascent()));
 }
 
 int TCanvas::TextWidth(const AnsiString& text) const {
-    return QFontMetrics(Font.Face).horizontalAdvance(ToQString(text));
+    return LaidOut(text).Width;
+}
+
+const TCanvas::TLaidOutText& TCanvas::LaidOut(const AnsiString& text) const {
+    if (!FLaidOut || FLaidOut->Text != text || FLaidOut->Face != Font.Face) {
+        FLaidOut = std::make_unique<TLaidOutText>();
+        FLaidOut->Face = Font.Face;
+        FLaidOut->Text = text;
+        QTextLayout& layout = FLaidOut->Layout;
+        layout.setCacheEnabled(true); // drawing uses the shaping done for measuring
+        layout.setFont(Font.Face);
+        layout.setText(ToQString(text));
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        FLaidOut->Width = qRound(layout.lineAt(0).horizontalAdvance());
+    }
+    return *FLaidOut;
 }
 
 // Like the cell height of a Windows font: the same for every text.

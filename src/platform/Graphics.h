@@ -3,9 +3,11 @@
 #include "platform/AnsiString.h"
 
 #include <QFont>
+#include <QTextLayout>
 #include <QColor>
 
 #include <cstdint>
+#include <memory>
 
 class QPainter;
 class QWidget;
@@ -77,6 +79,16 @@ public:
     void EndPaint() { FPainter = nullptr; }
 
 private:
+    // The text last measured or drawn, laid out once for both.
+    struct TLaidOutText {
+        QFont Face;
+        AnsiString Text;
+        QTextLayout Layout;
+        int Width = 0;
+    };
+    const TLaidOutText& LaidOut(const AnsiString& text) const;
+
     const QWidget* FOwner;
     QPainter* FPainter = nullptr;
+    mutable std::unique_ptr<TLaidOutText> FLaidOut;
 };

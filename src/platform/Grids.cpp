@@ -102,12 +102,12 @@ void TStringGrid::StoreCell(int col, int row, const AnsiString& text) {
         return;
     }
     AnsiString& cell = FCells[static_cast<size_t>(row * FColCount + col)];
-    const bool changed = cell != text;
+    if (cell == text) {
+        return; // nothing to repaint or announce
+    }
     cell = text;
     InvalidateCell(col, row);
-    if (changed) {
-        AnnounceCellText(*this, col, row);
-    }
+    AnnounceCellText(*this, col, row);
 }
 
 AnsiString TStringGrid::DisplayText(int col, int row) {
