@@ -104,24 +104,38 @@ private:
     QString FText;
 };
 
-IdealFloor::IdealFloor(const QFont& cellFont, const QFont& fieldFont) {
+IdealFloor::IdealFloor(const QFont& cellFont, const QFont& fieldFont, Fields fields) {
     setFixedSize(392, 280);
     for (int i = 0; i < 3; ++i) {
-        Areas[i] = new Area(this, QRect(81 + 81 * i, 124, 80, 16), cellFont, i == 2 ? Qt::cyan : Qt::white);
+        Cells[i] = new Area(this, QRect(81 + 81 * i, 124, 80, 16), cellFont, i == 2 ? Qt::cyan : Qt::white);
     }
+    const QColor base = palette().color(QPalette::Button);
     for (int i = 0; i < 4; ++i) {
-        Areas[3 + i] = new Area(this, QRect(48 + 192 * (i % 2), 33 + 24 * (i / 2), 137, 20), fieldFont,
-                                palette().color(QPalette::Button));
+        const QRect place(48 + 192 * (i % 2), 33 + 24 * (i / 2), 137, 20);
+        if (fields == Fields::Painted) {
+            Area* area = new Area(this, place, fieldFont, base);
+            SetField[i] = [area](const QString& text) { area->SetText(text); };
+        } else {
+            auto* field = new QLineEdit(this);
+            field->setGeometry(place);
+            field->setFrame(false);
+            field->setReadOnly(true);
+            field->setFont(fieldFont);
+            QPalette colours = field->palette();
+            colours.setColor(QPalette::Base, base);
+            field->setPalette(colours);
+            SetField[i] = [field](const QString& text) { field->setText(text); };
+        }
     }
 }
 
 void IdealFloor::Show(long long price, long long quantity) {
     const long long amount = price * quantity;
-    Areas[0]->SetText(Grouped(price));
-    Areas[1]->SetText(Grouped(quantity));
-    Areas[2]->SetText(Grouped(amount));
-    Areas[3]->SetText(Grouped(amount));
-    Areas[4]->SetText(Grouped(amount * 5 / 100));
-    Areas[5]->SetText(Grouped(amount + amount * 5 / 100));
-    Areas[6]->SetText(QString());
+    Cells[0]->SetText(Grouped(price));
+    Cells[1]->SetText(Grouped(quantity));
+    Cells[2]->SetText(Grouped(amount));
+    SetField[0](Grouped(amount));
+    SetField[1](Grouped(amount * 5 / 100));
+    SetField[2](Grouped(amount + amount * 5 / 100));
+    SetField[3](Grouped(amount));
 }

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 
 class QLineEdit;
 class QTableWidget;
@@ -23,14 +24,17 @@ private:
     void Commit(QTableWidgetItem* item);
 };
 
-// The least plain Qt does to show a commit: the row's three cells and the four fields repainted, each a
-// filled rectangle with its text, in the given fonts.
+// The least plain Qt does to show a commit: the row's three cells repainted, each a filled rectangle with
+// its text, and the four totals shown either the same way or, as a screen reader needs them, in read-only
+// line edits (frameless, the cheapest kind).
 class IdealFloor : public QWidget {
 public:
-    IdealFloor(const QFont& cellFont, const QFont& fieldFont);
+    enum class Fields { Painted, LineEdits };
+    IdealFloor(const QFont& cellFont, const QFont& fieldFont, Fields fields);
     void Show(long long price, long long quantity);
 
 private:
     class Area;
-    std::array<Area*, 7> Areas{};
+    std::array<Area*, 3> Cells{};
+    std::array<std::function<void(const QString&)>, 4> SetField;
 };

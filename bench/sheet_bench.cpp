@@ -1,5 +1,6 @@
 // What a commit costs in the main window, beside a plain QTableWidget window doing the same and beside the
-// least plain Qt does to show it (the row's three cells and the four fields repainted), all in one run:
+// least plain Qt does to show it (the row's three cells repainted and the four totals shown in read-only
+// line edits, as a screen reader needs them; also with the totals merely painted), all in one run:
 // through real keys (a digit typed, then Enter, with only the Enter measured) and through the direct call
 // that Enter ends in. Also RecalcTotals beside the floor of parsing the 100 amounts and row labels.
 // Prints CPU-time medians over repetitions and their ratios. With --count, runs each case a fixed number
@@ -30,7 +31,7 @@
 
 namespace {
 
-constexpr int Row = 3; // the row every commit rewrites
+constexpr int Row = 4; // the row every commit rewrites; it is marked, so that all four totals change
 
 struct Case {
     const char* Name;
@@ -80,7 +81,10 @@ Qt::Key NextDigit() {
     return static_cast<Qt::Key>(Qt::Key_0 + digit);
 }
 
-std::vector<Case> Cases(TFrmFR0010MN& form, TablePeer& peer, IdealFloor& ideal) {
+constexpr const char* Ideal = "ideal floor: 3 cells painted, 4 line edits";
+constexpr const char* Painted = "paint floor: 7 areas painted";
+
+std::vector<Case> Cases(TFrmFR0010MN& form, TablePeer& peer, IdealFloor& ideal, IdealFloor& painted) {
     TStringGrid* grid = form.SGMain;
     const auto enter = [] {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -106,10 +110,16 @@ std::vector<Case> Cases(TFrmFR0010MN& form, TablePeer& peer, IdealFloor& ideal) 
              benchmark::DoNotOptimize(subtotal);
          }},
         {"RecalcTotals", [] {}, [&form] { form.RecalcTotals(); }},
-        {"ideal floor: repaint the 7 areas", [] {},
+        {Ideal, [] {},
          [&ideal] {
              static long long price = 1;
              ideal.Show(price++ % 5000 + 1, 7);
+             Settle();
+         }},
+        {Painted, [] {},
+         [&painted] {
+             static long long price = 1;
+             painted.Show(price++ % 5000 + 1, 7);
              Settle();
          }},
         {"Kalnor commit through Enter",
@@ -200,10 +210,12 @@ int main(int argc, char* argv[]) {
     peer.show();
     FillPeer(peer);
     peer.Table->setCurrentCell(Row - 1, 0);
-    IdealFloor ideal(form.SGMain->font(), form.EdtGokei->font());
+    IdealFloor ideal(form.SGMain->font(), form.EdtGokei->font(), IdealFloor::Fields::LineEdits);
     ideal.show();
+    IdealFloor painted(form.SGMain->font(), form.EdtGokei->font(), IdealFloor::Fields::Painted);
+    painted.show();
     Settle();
-    const std::vector<Case> cases = Cases(form, peer, ideal);
+    const std::vector<Case> cases = Cases(form, peer, ideal, painted);
 
     if (count) {
         Count(cases);
@@ -229,8 +241,9 @@ int main(int argc, char* argv[]) {
     Ratio(reporter, "RecalcTotals", "RecalcTotals floor: parse and sum 100 amounts and labels");
     for (const char* commit : {"Kalnor commit through Enter", "QTableWidget commit through Enter",
                                "Kalnor commit, direct", "QTableWidget commit, direct"}) {
-        Ratio(reporter, commit, "ideal floor: repaint the 7 areas");
+        Ratio(reporter, commit, Ideal);
     }
+    Ratio(reporter, "Kalnor commit through Enter", Painted);
     Ratio(reporter, "Kalnor commit through Enter", "QTableWidget commit through Enter");
     Ratio(reporter, "Kalnor commit, direct", "QTableWidget commit, direct");
     benchmark::Shutdown();

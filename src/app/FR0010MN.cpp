@@ -37,10 +37,7 @@ QLineEdit* TotalField(TFieldPanel* parent, int left, int top) {
     auto* field = Place(new QLineEdit(parent), left, top, 137, 20);
     field->setReadOnly(true);
     SetFont(field, LayoutFont("ＭＳ 明朝", -12, clBlue));
-    QPalette palette = field->palette();
-    palette.setColor(QPalette::Base, ColorToQColor(clBtnFace, field));
-    field->setPalette(palette);
-    parent->DrawFrameOf(field);
+    parent->DrawFrameOf(field, ColorToQColor(clBtnFace, field));
     return field;
 }
 

@@ -19,9 +19,9 @@ constexpr int FrameDepth = 3;
 
 } // namespace
 
-void TFieldPanel::DrawFrameOf(QLineEdit* field) {
+// The base colour is a copy: it may be the field's own, which changes here.
+void TFieldPanel::DrawFrameOf(QLineEdit* field, QColor base) {
     const QRect frame = field->geometry();
-    const QBrush base = field->palette().base();
     const int lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, field);
     field->setFrame(false);
     field->setGeometry(frame.marginsRemoved(QMargins(FrameDepth, FrameDepth, FrameDepth, FrameDepth)));

@@ -16,8 +16,8 @@ class TFieldPanel : public QWidget {
 public:
     using QWidget::QWidget;
 
-    // Takes over the frame of a child line edit already placed and coloured as wanted.
-    void DrawFrameOf(QLineEdit* field);
+    // Takes over the frame of a child line edit already placed as wanted; base is the colour of its inside.
+    void DrawFrameOf(QLineEdit* field, QColor base);
     QRect FrameOf(const QLineEdit* field) const; // empty for a field whose frame the panel does not draw
 
 protected:

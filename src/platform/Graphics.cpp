@@ -110,23 +110,28 @@ int TCanvas::TextWidth(const AnsiString& text) const {
 }
 
 const TCanvas::TLaidOutText& TCanvas::LaidOut(const AnsiString& text) const {
-    if (!FLaidOut || FLaidOut->Text != text || FLaidOut->Face != Font.Face) {
-        FLaidOut = std::make_unique<TLaidOutText>();
-        FLaidOut->Face = Font.Face;
-        FLaidOut->Text = text;
-        QTextLayout& layout = FLaidOut->Layout;
-        layout.setCacheEnabled(true); // drawing uses the shaping done for measuring
-        layout.setFont(Font.Face);
-        layout.setText(ToQString(text));
-        QTextOption option;
-        option.setWrapMode(QTextOption::NoWrap);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        layout.createLine();
-        layout.endLayout();
-        FLaidOut->Width = qRound(layout.lineAt(0).horizontalAdvance());
+    for (const std::unique_ptr<TLaidOutText>& laidOut : FLaidOut) {
+        if (laidOut && laidOut->Text == text && laidOut->Face == Font.Face) {
+            return *laidOut;
+        }
     }
-    return *FLaidOut;
+    std::unique_ptr<TLaidOutText>& laidOut = FLaidOut[FOldestLaidOut];
+    FOldestLaidOut = (FOldestLaidOut + 1) % LaidOutTexts;
+    laidOut = std::make_unique<TLaidOutText>();
+    laidOut->Face = Font.Face;
+    laidOut->Text = text;
+    QTextLayout& layout = laidOut->Layout;
+    layout.setCacheEnabled(true); // drawing uses the shaping done for measuring
+    layout.setFont(Font.Face);
+    layout.setText(ToQString(text));
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    laidOut->Width = qRound(layout.lineAt(0).horizontalAdvance());
+    return *laidOut;
 }
 
 // Like the cell height of a Windows font: the same for every text.

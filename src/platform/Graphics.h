@@ -6,6 +6,7 @@
 #include <QTextLayout>
 #include <QColor>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -79,16 +80,18 @@ public:
     void EndPaint() { FPainter = nullptr; }
 
 private:
-    // The text last measured or drawn, laid out once for both.
+    // The texts last measured or drawn, each laid out once for both and for repainting it.
     struct TLaidOutText {
         QFont Face;
         AnsiString Text;
         QTextLayout Layout;
         int Width = 0;
     };
+    static constexpr size_t LaidOutTexts = 16; // more than a cell's repaint and a commit's use
     const TLaidOutText& LaidOut(const AnsiString& text) const;
 
     const QWidget* FOwner;
     QPainter* FPainter = nullptr;
-    mutable std::unique_ptr<TLaidOutText> FLaidOut;
+    mutable std::array<std::unique_ptr<TLaidOutText>, LaidOutTexts> FLaidOut; // the oldest replaced first
+    mutable size_t FOldestLaidOut = 0;
 };

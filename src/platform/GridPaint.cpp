@@ -76,13 +76,17 @@ void TStringGrid::paintEvent(QPaintEvent* event) {
         }
     }
 
-    // Grid lines: right of every column and below every row, fixed ones darker.
+    // Grid lines: right of every column and below every row, fixed ones darker; those outside what is
+    // repainted would be clipped away.
     const int gridBottom = rows.empty() ? 0 : RowY(rows.back()) + FDefaultRowHeight + GridLineWidth;
     const int gridRight = cols.empty() ? 0 : ColumnX(cols.back()) + ColWidths(cols.back()) + GridLineWidth;
     for (int col : cols) {
         const bool fixedCol = col < FFixedCols;
         if (Options & (fixedCol ? goFixedVertLine : goVertLine)) {
             const int x = ColumnX(col) + ColWidths(col);
+            if (x < dirty.left() || x > dirty.right()) {
+                continue;
+            }
             painter.setPen(ColorToQColor(fixedCol ? FixedLineColor : LineColor, this));
             PixelLine(painter, x, 0, x, gridBottom - 1);
         }
@@ -91,6 +95,9 @@ void TStringGrid::paintEvent(QPaintEvent* event) {
         const bool fixedRow = row < FFixedRows;
         if (Options & (fixedRow ? goFixedHorzLine : goHorzLine)) {
             const int y = RowY(row) + FDefaultRowHeight;
+            if (y < dirty.top() || y > dirty.bottom()) {
+                continue;
+            }
             painter.setPen(ColorToQColor(fixedRow ? FixedLineColor : LineColor, this));
             PixelLine(painter, 0, y, gridRight - 1, y);
         }

@@ -427,11 +427,11 @@ void TStringGrid::HideEditor() {
     EditorTextEdited(); // the close report repeats the final text
     FEditorClosing = false;
     FEditorShown = false;
-    const bool hadFocus = FEditor->hasFocus();
-    FEditor->hide();
-    if (hadFocus) {
+    // The focus comes back before the editor goes, so that Qt need not look for a widget to take it.
+    if (FEditor->hasFocus()) {
         setFocus(Qt::OtherFocusReason);
     }
+    FEditor->hide();
     InvalidateCell(FEditCol, FEditRow);
     FEditCol = FEditRow = -1;
 }

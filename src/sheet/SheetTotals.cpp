@@ -6,14 +6,26 @@
 
 #include <QLineEdit>
 
+namespace {
+
+// A total that did not change is neither laid out nor repainted again.
+void ShowTotal(QLineEdit* field, const AnsiString& text) {
+    const QString shown = ToQString(text);
+    if (field->text() != shown) {
+        field->setText(shown);
+    }
+}
+
+} // namespace
+
 void TFrmFR0010MN::RecalcTotals() {
     TAmountSums sums;
     for (int r = 1; r < SGMain->RowCount(); ++r) {
         sums.Add(ReadAmount(SGMain->Cells[3][r]), IsMarkedLabel(SGMain->Cells[0][r]));
     }
     const TTotalsTexts texts = TotalsTexts(sums, FTaxRate);
-    EdtGokei->setText(ToQString(texts.Gokei));
-    EdtZeiKei->setText(ToQString(texts.ZeiKei));
-    EdtSouKei->setText(ToQString(texts.SouKei));
-    EdtSyokei->setText(ToQString(texts.Syokei));
+    ShowTotal(EdtGokei, texts.Gokei);
+    ShowTotal(EdtZeiKei, texts.ZeiKei);
+    ShowTotal(EdtSouKei, texts.SouKei);
+    ShowTotal(EdtSyokei, texts.Syokei);
 }

@@ -43,7 +43,7 @@ protected:
         Panel->setGeometry(0, 0, 200, 30);
         Field = new QLineEdit(Panel);
         ::SetUp(Field);
-        Panel->DrawFrameOf(Field);
+        Panel->DrawFrameOf(Field, Field->palette().color(QPalette::Base));
         Reference = new QLineEdit(&Framed);
         ::SetUp(Reference);
         for (QWidget* window : {&Drawn, &Framed}) {
