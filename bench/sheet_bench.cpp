@@ -2,7 +2,8 @@
 // least plain Qt does to show it (the row's three cells repainted and the four totals shown in read-only
 // line edits, as a screen reader needs them; also with the totals merely painted), all in one run:
 // through real keys (a digit typed, then Enter, with only the Enter measured) and through the direct call
-// that Enter ends in. Also RecalcTotals beside the floor of parsing the 100 amounts and row labels.
+// that Enter ends in. Also RecalcTotals beside the floor of parsing the 100 amounts and row labels, and
+// a paste of 10 MiB of lines.
 // Prints CPU-time medians over repetitions and their ratios. With --count, runs each case a fixed number
 // of times for valgrind's callgrind instead: scripts/count-instructions reads the counts.
 
@@ -14,6 +15,7 @@
 #include "sheet/CellNumbers.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
@@ -147,6 +149,19 @@ std::vector<Case> Cases(TFrmFR0010MN& form, TablePeer& peer, IdealFloor& ideal, 
          [&peer] {
              static int price = 1;
              peer.Table->item(Row - 1, 0)->setText(QString::number(price++ % 5000 + 1));
+             Settle();
+         }},
+        // Last, as it fills the rows below the current one: 10 MiB of lines, 98 of them taken.
+        {"Kalnor paste of 10 MiB through Ctrl+V",
+         [&form, grid] {
+             static const QString huge = QStringLiteral("1234\t5\r\n").repeated((10 << 20) / 8);
+             if (QApplication::clipboard()->text().size() != huge.size()) {
+                 QApplication::clipboard()->setText(huge);
+             }
+             Activate(&form, grid);
+         },
+         [grid] {
+             QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
              Settle();
          }},
     };

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QStatusBar>
 
@@ -71,6 +72,8 @@ TFrmFR0010MN::TFrmFR0010MN(QWidget* Owner) : TForm(Owner) {
     // Marks a row from the keyboard; Ctrl+Space would clash with switching the input method.
     MnuSyokeiToggle = MenuItem(MnuEdit, "小計対象の切替(&T)", &TFrmFR0010MN::MnuSyokeiToggleClick, this);
     MnuSyokeiToggle->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    MnuCopyQuotation = MenuItem(MnuEdit, "見積をコピー(&P)", &TFrmFR0010MN::MnuCopyQuotationClick, this);
+    MnuCopyQuotation->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     MnuOption = MnuMain->addMenu(ToQString("オプション(&O)"));
     MnuTax = MenuItem(MnuOption, "税率設定(&T)", &TFrmFR0010MN::MnuTaxClick, this);
     MnuHelp = MnuMain->addMenu(ToQString("ヘルプ(&H)"));
@@ -132,6 +135,11 @@ TFrmFR0010MN::TFrmFR0010MN(QWidget* Owner) : TForm(Owner) {
     };
     SGMain->RowLabelAction = "小計対象の切替"; // a double-click on the label, named like the menu item
     SGMain->OnDblClick = [this](TObject* Sender) { SGMainDblClick(Sender); };
+    // Only while the grid itself has the focus: in the editor the keys keep what a text box does with them.
+    new QShortcut(
+        QKeySequence::Copy, SGMain, [this] { CopyCell(); }, Qt::WidgetShortcut);
+    new QShortcut(
+        QKeySequence::Paste, SGMain, [this] { PasteBlock(); }, Qt::WidgetShortcut);
     SGMain->OnMouseDown = [this](TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
         SGMainMouseDown(Sender, Button, Shift, X, Y);
     };

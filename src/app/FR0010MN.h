@@ -45,6 +45,7 @@ public:
     QAction* MnuClear;
     QAction* MnuSyokeiClear;
     QAction* MnuSyokeiToggle;
+    QAction* MnuCopyQuotation;
     QLabel* Label3;
     QLineEdit* EdtZeiKei;
     QLabel* Label4;
@@ -72,6 +73,7 @@ public:
     void SGMainMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void MnuSyokeiClearClick(TObject* Sender);
     void MnuSyokeiToggleClick(TObject* Sender);
+    void MnuCopyQuotationClick(TObject* Sender);
     void MnuClearClick(TObject* Sender);
     void MnuTaxClick(TObject* Sender);
 
@@ -80,6 +82,9 @@ public:
     void ClearSheet();
     void ClearMarks();
     void ToggleMark(int ARow);
+    void CommitRow(int ARow);
+    void CopyCell();
+    void PasteBlock();
     void RecalcTotals();
 
     void ShowAboutBox();

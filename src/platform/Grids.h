@@ -143,6 +143,8 @@ public:
 
     void Repaint();
     void SetFocus();
+    // Closes an open editor as leaving the cell does: its final text is reported once more.
+    void HideEditor();
     // A double-click for those who cannot point at the cell: it is brought into view and clicked at its centre.
     void DblClickCell(int col, int row);
 
@@ -186,7 +188,6 @@ private:
 
     void ShowEditor(bool selectAll);
     void LoadEditor();
-    void HideEditor();
     void CancelEditor();
     void PlaceEditor();
     void EditorTextEdited();

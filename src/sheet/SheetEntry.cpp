@@ -22,12 +22,17 @@ void TFrmFR0010MN::SGMainSetEditText(TObject*, int, int ARow, const AnsiString& 
         FEditText = Value;
         return;
     }
+    CommitRow(ARow);
+    RecalcTotals();
+}
+
+// The row's price and quantity as the reading rule takes them, written back canonical, and their amount.
+void TFrmFR0010MN::CommitRow(int ARow) {
     const int price = ReadCellNumber(SGMain->Cells[1][ARow]);
     SGMain->Cells[1][ARow] = CellText(price);
     const int quantity = ReadCellNumber(SGMain->Cells[2][ARow]);
     SGMain->Cells[2][ARow] = CellText(quantity);
     SGMain->Cells[3][ARow] = CellText(RowAmount(price, quantity));
-    RecalcTotals();
 }
 
 // The amount column is computed, never edited.

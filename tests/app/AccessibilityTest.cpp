@@ -152,12 +152,15 @@ TEST_F(SheetTest, TheClearQuestionIsAnAlertWithItsTextAndButtons) {
 TEST_F(SheetTest, MenuItemsTellTheirShortcuts) {
     QAccessibleInterface* edit = Accessible(Form->MnuEdit);
     ASSERT_NE(edit, nullptr);
-    ASSERT_EQ(edit->childCount(), 3);
     const struct {
         const char* Name;
         const char* Shortcut;
-    } items[] = {{"クリア(C)", "Ctrl+D"}, {"小計対象クリア(S)", "Ctrl+Q"}, {"小計対象の切替(T)", "Ctrl+T"}};
-    for (int i = 0; i < 3; ++i) {
+    } items[] = {{"クリア(C)", "Ctrl+D"},
+                 {"小計対象クリア(S)", "Ctrl+Q"},
+                 {"小計対象の切替(T)", "Ctrl+T"},
+                 {"見積をコピー(P)", "Ctrl+Shift+C"}};
+    ASSERT_EQ(edit->childCount(), static_cast<int>(std::size(items)));
+    for (int i = 0; i < edit->childCount(); ++i) {
         EXPECT_EQ(AccessibleName(edit->child(i)), QString::fromUtf8(items[i].Name));
         EXPECT_EQ(edit->child(i)->text(QAccessible::Accelerator), QString::fromLatin1(items[i].Shortcut));
     }

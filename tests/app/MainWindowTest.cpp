@@ -53,7 +53,10 @@ TEST_F(SheetTest, WindowShowsTitleMenusAndStatus) {
     EXPECT_EQ(Form->MnuSyokeiClear->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
     EXPECT_EQ(FromQString(Form->MnuSyokeiToggle->text()), "小計対象の切替(&T)");
     EXPECT_EQ(Form->MnuSyokeiToggle->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
-    EXPECT_EQ(Form->MnuEdit->actions(), (QList<QAction*>{Form->MnuClear, Form->MnuSyokeiClear, Form->MnuSyokeiToggle}));
+    EXPECT_EQ(FromQString(Form->MnuCopyQuotation->text()), "見積をコピー(&P)");
+    EXPECT_EQ(Form->MnuCopyQuotation->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    EXPECT_EQ(Form->MnuEdit->actions(),
+              (QList<QAction*>{Form->MnuClear, Form->MnuSyokeiClear, Form->MnuSyokeiToggle, Form->MnuCopyQuotation}));
     EXPECT_EQ(FromQString(Form->MnuTax->text()), "税率設定(&T)");
     EXPECT_EQ(FromQString(Form->MnuAbout->text()), "バージョン情報(&A)");
     const QLabel* ready = Form->StbInfo->findChild<QLabel*>();

@@ -57,6 +57,8 @@ enum class Kind {
     ClearNo,
     ClearMarks,
     ToggleMark,
+    CopyCell,
+    CopyQuotation,
     Wheel,
 };
 
@@ -93,6 +95,8 @@ const KeyPress KeyPresses[] = {
     {Kind::BackTab, "Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier},
     {Kind::ClearMarks, "Ctrl+Q", Qt::Key_Q, Qt::ControlModifier},
     {Kind::ToggleMark, "Ctrl+T", Qt::Key_T, Qt::ControlModifier},
+    {Kind::CopyCell, "Ctrl+C", Qt::Key_C, Qt::ControlModifier},
+    {Kind::CopyQuotation, "Ctrl+Shift+C", Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier},
 };
 
 const KeyPress* KeyPressOf(Kind what) {
@@ -121,7 +125,15 @@ constexpr std::array<Rate, 7> Rates{{
 
 constexpr int SessionLength = 250;
 
-const std::array<QString, 22> PasteTexts{
+// Pasted into an open editor, or with none open as a block of lines from the current cell down.
+const std::array<QString, 29> PasteTexts{
+    QStringLiteral("1200\t3\r\n45\t6\r\n"),
+    QStringLiteral("7\n8\n9"),
+    QStringLiteral("5,6\n,2\n"),
+    QStringLiteral("\t4\r\n\r\n12\t"),
+    QStringLiteral("1\t2\t3\n4\t5\t6\n"),
+    QStringLiteral("2147483647\t2\n-1\tx\n"),
+    QStringLiteral("1\n").repeated(120),
     QStringLiteral("5"),
     QStringLiteral("12"),
     QStringLiteral("40"),
@@ -146,11 +158,38 @@ const std::array<QString, 22> PasteTexts{
     QString(100000, QLatin1Char('1')),
 };
 
-std::string Quoted(const QString& text) {
-    if (text.size() > 20) {
-        return "\"" + text.left(8).toStdString() + "…\" (" + std::to_string(text.size()) + " characters)";
+// The pasted text as lines of fields, read plainly: lines end in CR LF, LF or CR, and the last end opens
+// no line; fields are split on tabs when the text has any, else on commas (the texts here quote nothing).
+std::vector<std::vector<AnsiString>> PastedLines(const QString& text) {
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (lines.endsWith(QLatin1Char('\n'))) {
+        lines.chop(1);
     }
-    return "\"" + text.toStdString() + "\"";
+    std::vector<std::vector<AnsiString>> fields;
+    if (text.isEmpty()) {
+        return fields;
+    }
+    const QChar separator = text.contains(QLatin1Char('\t')) ? QLatin1Char('\t') : QLatin1Char(',');
+    for (const QString& line : lines.split(QLatin1Char('\n'))) {
+        fields.emplace_back();
+        for (const QString& field : line.split(separator)) {
+            fields.back().push_back(FromQString(field));
+        }
+    }
+    return fields;
+}
+
+// Line ends and tabs written as \r, \n and \t, so that a pasted block stays on one line of the report.
+std::string Quoted(const QString& text) {
+    QString shown = text.size() > 20 ? text.left(8) : text;
+    shown.replace(QLatin1Char('\r'), QStringLiteral("\\r"))
+        .replace(QLatin1Char('\n'), QStringLiteral("\\n"))
+        .replace(QLatin1Char('\t'), QStringLiteral("\\t"));
+    if (text.size() > 20) {
+        return "\"" + shown.toStdString() + "…\" (" + std::to_string(text.size()) + " characters)";
+    }
+    return "\"" + shown.toStdString() + "\"";
 }
 
 std::string Describe(const Action& action) {
@@ -190,15 +229,16 @@ Action RandomAction(std::mt19937_64& random) {
         double Weight;
     };
     static constexpr Weighted kinds[] = {
-        {Kind::Type, 30},      {Kind::Backspace, 4},   {Kind::SelectAll, 5},
-        {Kind::Paste, 4},      {Kind::PasteSame, 3},   {Kind::Enter, 10},
-        {Kind::F2, 4},         {Kind::Escape, 8},      {Kind::Up, 2},
-        {Kind::Down, 3},       {Kind::Left, 2},        {Kind::Right, 2},
-        {Kind::Home, 1},       {Kind::End, 1},         {Kind::PageUp, 1},
-        {Kind::PageDown, 1},   {Kind::Tab, 1},         {Kind::BackTab, 1},
-        {Kind::Click, 10},     {Kind::DoubleClick, 4}, {Kind::DoubleClickEditor, 2},
-        {Kind::ClickField, 1}, {Kind::ClearYes, 0.5},  {Kind::ClearNo, 0.5},
-        {Kind::ClearMarks, 1}, {Kind::Wheel, 1},       {Kind::ToggleMark, 2},
+        {Kind::Type, 30},      {Kind::Backspace, 4},     {Kind::SelectAll, 5},
+        {Kind::Paste, 4},      {Kind::PasteSame, 3},     {Kind::Enter, 10},
+        {Kind::F2, 4},         {Kind::Escape, 8},        {Kind::Up, 2},
+        {Kind::Down, 3},       {Kind::Left, 2},          {Kind::Right, 2},
+        {Kind::Home, 1},       {Kind::End, 1},           {Kind::PageUp, 1},
+        {Kind::PageDown, 1},   {Kind::Tab, 1},           {Kind::BackTab, 1},
+        {Kind::Click, 10},     {Kind::DoubleClick, 4},   {Kind::DoubleClickEditor, 2},
+        {Kind::ClickField, 1}, {Kind::ClearYes, 0.5},    {Kind::ClearNo, 0.5},
+        {Kind::ClearMarks, 1}, {Kind::Wheel, 1},         {Kind::ToggleMark, 2},
+        {Kind::CopyCell, 1},   {Kind::CopyQuotation, 1},
     };
     static std::discrete_distribution<int> pick = [] {
         std::vector<double> weights;
@@ -426,6 +466,67 @@ std::optional<std::string> RandomActionTest::Check(const Action& done, const std
             }
         }
         break;
+    case Kind::Paste:
+        if (!editedBefore && Grid()->hasFocus()) {
+            // A block: prices and quantities from the current cell down, each row committed.
+            std::vector<AnsiString> pasted = before;
+            const int col = Grid()->Col();
+            int row = Grid()->Row();
+            for (const std::vector<AnsiString>& fields : PastedLines(done.Text)) {
+                if (row >= Grid()->RowCount()) {
+                    break;
+                }
+                const std::size_t at = static_cast<std::size_t>(row * cols);
+                for (std::size_t k = 0; k < fields.size() && col + k <= 2; ++k) {
+                    pasted[at + col + k] = fields[k];
+                }
+                const auto price = Reference::ReadInteger(pasted[at + 1], 32).value_or(0);
+                const auto quantity = Reference::ReadInteger(pasted[at + 2], 32).value_or(0);
+                pasted[at + 1] = Reference::CellText(price);
+                pasted[at + 2] = Reference::CellText(quantity);
+                pasted[at + 3] = Reference::CellText(price * quantity);
+                ++row;
+            }
+            if (after != pasted) {
+                return "the pasted block did not fill the rows from the current cell down as typed entries";
+            }
+        }
+        break;
+    case Kind::CopyCell:
+        if (after != before) {
+            return "Ctrl+C changed the sheet";
+        }
+        // Only the grid itself takes Ctrl+C so; the editor or a total field copies its own selection.
+        if (Grid()->hasFocus() &&
+            QApplication::clipboard()->text() != ToQString(Grid()->DisplayText(Grid()->Col(), Grid()->Row()))) {
+            return "Ctrl+C did not copy the current cell as shown";
+        }
+        break;
+    case Kind::CopyQuotation: {
+        if (editing) {
+            return "the editor is still open after copying the quotation";
+        }
+        QStringList lines = QApplication::clipboard()->text().split(QStringLiteral("\r\n"));
+        QStringList quotation{QString::fromUtf8("番号\t単価\t数量\t金額\t小計対象")};
+        for (int r = 1; r < Grid()->RowCount(); ++r) {
+            if (!Cell(1, r).empty() || !Cell(2, r).empty() || !Cell(3, r).empty()) {
+                quotation << QStringLiteral("%1\t%2\t%3\t%4\t%5")
+                                 .arg(r)
+                                 .arg(ToQString(Cell(1, r)), ToQString(Cell(2, r)), ToQString(Cell(3, r)),
+                                      Cell(0, r).starts_with("* ") ? QStringLiteral("*") : QString());
+            }
+        }
+        QStringList figures;
+        for (const AnsiString& field : Fields()) {
+            figures << ToQString(field).remove(QLatin1Char(','));
+        }
+        quotation << QString() << QString::fromUtf8("合計\t税額\t総計\t小計") << figures.join(QLatin1Char('\t'))
+                  << QString();
+        if (lines != quotation) {
+            return "the copied quotation is not the sheet's rows and totals";
+        }
+        break;
+    }
     case Kind::ToggleMark: {
         const int row = Grid()->Row();
         const std::size_t label = static_cast<std::size_t>(row * cols);

@@ -1,9 +1,12 @@
 """Drives the running kalnor as a user would, with real clicks and keys, and proves what it shows by
 reading it back through AT-SPI: a row entered adds up in its cells and the four fields, marked from the
-keyboard it adds up in the subtotal, the tax-rate dialog shows the stored rate, the About box names the
-version. Screenshots go to the artefacts folder given as the argument. Under a window manager (KALNOR_WM
-set) it also minimises and restores the main window, works the menus from the keyboard and closes each
-dialog by its close box. Ending the program by File > Exit comes last."""
+keyboard it adds up in the subtotal, copied it reads as numbers, the tax-rate dialog shows the stored
+rate, the About box names the version. Screenshots go to the artefacts folder given as the argument.
+Under a window manager (KALNOR_WM set) it also minimises and restores the main window, works the menus
+from the keyboard and closes each dialog by its close box. Ending the program by File > Exit comes
+last."""
+import csv
+import io
 import os
 import subprocess
 import sys
@@ -89,6 +92,24 @@ for shown, label in (("3,600", "* 3"), ("", "3")):
           (text_of(fields["小計"]), shown))
     check(table.getRowHeader(2).name == label, "after Ctrl+T the row label reads %r" % table.getRowHeader(2).name)
 sheet_unchanged("marking and unmarking")
+
+# The quotation copied by Ctrl+Shift+C and read as a spreadsheet reads tab-separated text: each figure a
+# number in a cell of its own, and the totals those of the rows.
+def clipboard():
+    copied = subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True, timeout=10).stdout
+    return copied.decode("utf-8")  # as bytes, so that the line ends stay as they are
+
+
+xdotool("key", "ctrl+shift+c")
+copied = poll(lambda: "合計" in clipboard() and clipboard())
+lines = list(csv.reader(io.StringIO(copied or "", newline=""), dialect="excel-tab"))
+expected_lines = [["番号", "単価", "数量", "金額", "小計対象"], ["3", "1200", "3", "3600", ""], [],
+                  ["合計", "税額", "総計", "小計"], ["3600", "288", "3888", ""]]
+if check(lines == expected_lines, "the copied quotation reads %r" % lines):
+    amounts = [float(line[3]) for line in lines[1:-3]]
+    total, tax, grand = (float(figure) for figure in lines[-1][:3])
+    check(total == sum(amounts) and grand == total + tax, "the copied totals %r do not add up" % lines[-1])
+    check(copied.endswith("\r\n") and copied.count("\r\n") == copied.count("\n"), "the lines do not end in CR LF")
 
 # 2. The tax-rate dialog shows the stored rate; Escape presses nothing; it closes unchanged.
 menu(main_window, 170)  # オプション > 税率設定
