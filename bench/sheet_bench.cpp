@@ -7,6 +7,7 @@
 // Prints CPU-time medians over repetitions and their ratios. With --count, runs each case a fixed number
 // of times for valgrind's callgrind instead: scripts/count-instructions reads the counts.
 
+#include "Counted.h"
 #include "PeerWindows.h"
 
 #include "app/FR0010MN.h"
@@ -21,7 +22,6 @@
 #include <QTest>
 
 #include <benchmark/benchmark.h>
-#include <valgrind/callgrind.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -167,22 +167,19 @@ std::vector<Case> Cases(TFrmFR0010MN& form, TablePeer& peer, IdealFloor& ideal, 
     };
 }
 
-// Under callgrind, each case's counted commits make a dump of their own, named "<case>/<commits>".
+// Under callgrind, each case's commits after warming up are counted, apart from their preparation.
 void Count(const std::vector<Case>& cases) {
     constexpr int warm = 5;
     constexpr int counted = 20;
     for (const Case& c : cases) {
         for (int i = 0; i < warm + counted; ++i) {
             c.Prepare();
-            CALLGRIND_TOGGLE_COLLECT;
-            c.Commit();
-            CALLGRIND_TOGGLE_COLLECT;
+            Counted(c.Commit);
             if (i == warm - 1) {
-                CALLGRIND_ZERO_STATS;
+                ForgetCounted();
             }
         }
-        const std::string dump = std::string(c.Name) + "/" + std::to_string(counted);
-        CALLGRIND_DUMP_STATS_AT(dump.c_str());
+        EndCountedCase(c.Name, counted);
     }
 }
 

@@ -3,6 +3,7 @@
 // run. Prints the medians and their ratio. Process start-up itself is the same for both. With --count,
 // opens each a fixed number of times for valgrind's callgrind: scripts/count-instructions reads the counts.
 
+#include "Counted.h"
 #include "PeerWindows.h"
 
 #include "app/FR0010MN.h"
@@ -11,8 +12,6 @@
 #include <QElapsedTimer>
 #include <QTableWidget>
 #include <QTemporaryDir>
-
-#include <valgrind/callgrind.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -89,12 +88,9 @@ int main(int argc, char* argv[]) {
         for (const auto& [name, create] :
              {std::pair{"Kalnor start-up", &KalnorWindow}, {"bare Qt start-up", &BareWindow}}) {
             for (int i = 0; i < counted; ++i) {
-                CALLGRIND_TOGGLE_COLLECT;
-                Milliseconds(create);
-                CALLGRIND_TOGGLE_COLLECT;
+                Counted([create = create] { Milliseconds(create); });
             }
-            const std::string dump = std::string(name) + "/" + std::to_string(counted);
-            CALLGRIND_DUMP_STATS_AT(dump.c_str());
+            EndCountedCase(name, counted);
         }
         return 0;
     }

@@ -98,11 +98,9 @@ void TCanvas::TextOut(int x, int y, const AnsiString& text) {
         return;
     }
     const TLaidOutText& laidOut = LaidOut(text);
-    const QTextLine line = laidOut.Layout.lineAt(0);
-    const int ascent = QFontMetrics(Font.Face).ascent();
-    FPainter->fillRect(x, y, laidOut.Width, TextHeight(text), ColorToQColor(Brush.Color, FOwner));
+    FPainter->fillRect(x, y, laidOut.Width, laidOut.Height, ColorToQColor(Brush.Color, FOwner));
     FPainter->setPen(ColorToQColor(Font.Color, FOwner));
-    laidOut.Layout.draw(FPainter, QPointF(x, y + ascent - line.ascent()));
+    laidOut.Layout.draw(FPainter, QPointF(x, y + laidOut.Ascent - laidOut.Layout.lineAt(0).ascent()));
 }
 
 int TCanvas::TextWidth(const AnsiString& text) const {
@@ -131,6 +129,9 @@ const TCanvas::TLaidOutText& TCanvas::LaidOut(const AnsiString& text) const {
     layout.createLine();
     layout.endLayout();
     laidOut->Width = qRound(layout.lineAt(0).horizontalAdvance());
+    const QFontMetrics metrics(Font.Face);
+    laidOut->Height = metrics.height();
+    laidOut->Ascent = metrics.ascent();
     return *laidOut;
 }
 

@@ -86,6 +86,8 @@ private:
         AnsiString Text;
         QTextLayout Layout;
         int Width = 0;
+        int Height = 0; // the font's, as for every text
+        int Ascent = 0;
     };
     static constexpr size_t LaidOutTexts = 16; // more than a cell's repaint and a commit's use
     const TLaidOutText& LaidOut(const AnsiString& text) const;

@@ -2,6 +2,8 @@
 
 #include "platform/QtText.h"
 
+#include <algorithm>
+
 namespace {
 
 // Where the line starting at from ends, and where the next one starts.

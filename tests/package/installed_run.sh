@@ -4,9 +4,7 @@
 set -euo pipefail
 kalnor=$1
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
 source "$here/../whole/session.sh"
-trap 'session_end; rm -rf "$work"' EXIT
 start_display
 start_accessibility
 "$kalnor" &

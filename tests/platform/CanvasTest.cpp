@@ -27,6 +27,7 @@ TEST_P(CanvasTest, TextOutDrawsAndTextWidthMeasuresAsQtDoes) {
             canvas.Brush.Color = clYellow;
             const QFontMetrics metrics(canvas.Font.Face);
             EXPECT_EQ(canvas.TextWidth(GetParam()), metrics.horizontalAdvance(text)) << name;
+            EXPECT_EQ(canvas.TextHeight(GetParam()), metrics.height()) << name;
 
             QImage drawn = Blank(scale);
             QPainter onDrawn(&drawn);

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <functional>
+
 namespace {
 
 using FieldTexts = std::array<AnsiString, 4>;
@@ -274,29 +276,26 @@ TEST_F(SheetTest, LeavingTheGridForAnotherControlCommits) {
     EXPECT_EQ(Cell(3, 3), "18");
 }
 
-// State: row 5 unmarked with an amount. Action: double-click its label twice.
+// State: row 5 unmarked with an amount. Action: a double-click on its label, or Ctrl+T in the row, twice.
 // Expected: '* 5' with the subtotal, then '5' again without it.
-TEST_F(SheetTest, DoubleClickingALabelTogglesTheMark) {
+TEST_F(SheetTest, ADoubleClickOnALabelOrCtrlTInTheRowTogglesTheMark) {
     Enter(1, 5, QStringLiteral("100"));
     Enter(2, 5, QStringLiteral("2"));
-    DoubleClickCell(0, 5);
-    EXPECT_EQ(Cell(0, 5), "* 5");
-    EXPECT_EQ(Fields(), (FieldTexts{"200", "10", "210", "200"}));
-    DoubleClickCell(0, 5);
-    EXPECT_EQ(Cell(0, 5), "5");
-    EXPECT_EQ(Fields(), (FieldTexts{"200", "10", "210", ""}));
-}
-
-// State: row 5 holds 100 × 2. Action: Ctrl+T on it twice, as a double-click on its label does.
-TEST_F(SheetTest, CtrlTTogglesTheMarkOfTheCurrentRow) {
-    Enter(1, 5, QStringLiteral("100"));
-    Enter(2, 5, QStringLiteral("2"));
-    Press(Qt::Key_T, Qt::ControlModifier);
-    EXPECT_EQ(Cell(0, 5), "* 5");
-    EXPECT_EQ(Fields(), (FieldTexts{"200", "10", "210", "200"}));
-    Press(Qt::Key_T, Qt::ControlModifier);
-    EXPECT_EQ(Cell(0, 5), "5");
-    EXPECT_EQ(Fields(), (FieldTexts{"200", "10", "210", ""}));
+    const struct {
+        const char* Way;
+        std::function<void()> Toggle;
+    } ways[] = {
+        {"double-click", [this] { DoubleClickCell(0, 5); }},
+        {"Ctrl+T", [this] { Press(Qt::Key_T, Qt::ControlModifier); }},
+    };
+    for (const auto& way : ways) {
+        way.Toggle();
+        EXPECT_EQ(Cell(0, 5), "* 5") << way.Way;
+        EXPECT_EQ(Fields(), (FieldTexts{"200", "10", "210", "200"})) << way.Way;
+        way.Toggle();
+        EXPECT_EQ(Cell(0, 5), "5") << way.Way;
+        EXPECT_EQ(Fields(), (FieldTexts{"200", "10", "210", ""})) << way.Way;
+    }
 }
 
 // State: an edit open on row 6, uncommitted. Action: Ctrl+T, then Enter. Expected: the row is marked

@@ -4,9 +4,7 @@
 set -euo pipefail
 kalnor=$1
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
 source "$here/session.sh"
-trap 'session_end; rm -rf "$work"' EXIT
 
 cp "$kalnor" "$work/kalnor"
 printf '[TAX]\r\nRATE=0.08\r\n' > "$work/kalnor.ini"

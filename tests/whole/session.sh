@@ -1,7 +1,7 @@
-# Sourced by the whole-program tests: a desktop session of their own in the scratch directory $work, so
-# that they neither need nor disturb a real one. start_display, start_window_manager and
-# start_accessibility bring its parts up; session_end, which the caller traps on EXIT, takes everything
-# down again, newest first, so the program goes before its display.
+# Sourced by the whole-program tests: a desktop session of their own in a new scratch directory $work,
+# so that they neither need nor disturb a real one. start_display, start_window_manager and
+# start_accessibility bring its parts up; on exit session_end takes everything down again, newest first,
+# so the program goes before its display, and the scratch directory goes with it.
 session_pids=()
 session_end() {
     for ((i = ${#session_pids[@]} - 1; i >= 0; i--)); do
@@ -9,6 +9,8 @@ session_end() {
     done
 }
 
+work=$(mktemp -d)
+trap 'session_end; rm -rf "$work"' EXIT
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR=$work/runtime
 # An inherited platform or accessibility bus address would bypass the display and buses set up here.

@@ -8,9 +8,7 @@ set -euo pipefail
 kalnor=$1
 artifacts=$2
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
 source "$here/session.sh"
-trap 'session_end; rm -rf "$work"' EXIT
 mkdir -p "$artifacts" "$work/app"
 
 cp "$kalnor" "$work/app/kalnor"
