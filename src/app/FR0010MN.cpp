@@ -3,6 +3,7 @@
 #include "platform/FieldPanel.h"
 #include "platform/Graphics.h"
 #include "platform/QtText.h"
+#include "platform/StatusNote.h"
 #include "platform/Windows.h"
 #include "tax/FR0020TX.h"
 #include "tax/TaxSettings.h"
@@ -149,6 +150,7 @@ TFrmFR0010MN::TFrmFR0010MN(QWidget* Owner) : TForm(Owner) {
     auto* ready = new QLabel(ToQString("ﾚﾃﾞｨ"), StbInfo);
     ready->setFixedWidth(50);
     StbInfo->addWidget(ready);
+    StbNote = new TStatusNote(StbInfo, ready);
     StbInfo->setEnabled(false);
 
     // Tab order: the sheet first, then the fields in their designed order.

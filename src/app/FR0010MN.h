@@ -11,6 +11,8 @@
 #include "platform/Grids.h"
 #include "sheet/Fixed4.h"
 
+#include <vector>
+
 class QAction;
 class QFrame;
 class QLabel;
@@ -19,9 +21,16 @@ class QMenu;
 class QMenuBar;
 class QStatusBar;
 class TFieldPanel;
+class TStatusNote;
 
 // Five TABs: a text the editor never produces, so the first report after a load never matches it.
 extern const AnsiString EditSentinel;
+
+// A price or quantity that a row commit could not read as a number, and emptied.
+struct TUnreadValue {
+    int Col;
+    AnsiString Text;
+};
 
 class TFrmFR0010MN : public TForm {
     Q_OBJECT
@@ -54,6 +63,7 @@ public:
     QAction* MnuTax;
     QLabel* LblDummy;
     QStatusBar* StbInfo;
+    TStatusNote* StbNote; // passing messages, in the place of the status bar's own text
 
     int FMouseX = 0;
     int FMouseY = 0;
@@ -82,7 +92,7 @@ public:
     void ClearSheet();
     void ClearMarks();
     void ToggleMark(int ARow);
-    void CommitRow(int ARow);
+    std::vector<TUnreadValue> CommitRow(int ARow);
     void CopyCell();
     void PasteBlock();
     void RecalcTotals();

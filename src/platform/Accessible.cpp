@@ -3,6 +3,7 @@
 #include "platform/Dialogs.h"
 #include "platform/GridAccessible.h"
 #include "platform/Grids.h"
+#include "platform/StatusNote.h"
 
 namespace {
 
@@ -12,6 +13,9 @@ QAccessibleInterface* KalnorAccessible(const QString& className, QObject* object
     }
     if (className == QLatin1String("TMessageForm")) {
         return new QAccessibleWidget(static_cast<TMessageForm*>(object), QAccessible::AlertMessage);
+    }
+    if (className == QLatin1String("TStatusNote")) {
+        return new QAccessibleWidget(static_cast<TStatusNote*>(object), QAccessible::Notification);
     }
     if (className == QLatin1String("TForm")) {
         auto* form = static_cast<TForm*>(object);

@@ -329,6 +329,14 @@ int StrToIntDef(const AnsiString& S, int Default) {
     return ReadInteger<int>(S).value_or(Default);
 }
 
+bool TryStrToInt(const AnsiString& S, int& Value) {
+    const std::optional<int> read = ReadInteger<int>(S);
+    if (read) {
+        Value = *read;
+    }
+    return read.has_value();
+}
+
 std::int64_t StrToInt64Def(const AnsiString& S, std::int64_t Default) {
     return ReadInteger<std::int64_t>(S).value_or(Default);
 }

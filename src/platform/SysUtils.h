@@ -9,6 +9,8 @@
 // Leading blanks, then a decimal with optional sign or a hex number after "$", "x" or "0x";
 // anything else, or a value out of range, gives Default. Hex reads as two's complement.
 int StrToIntDef(const AnsiString& S, int Default);
+// The same reading, telling whether it succeeded; Value is left alone when it did not.
+bool TryStrToInt(const AnsiString& S, int& Value);
 std::int64_t StrToInt64Def(const AnsiString& S, std::int64_t Default);
 
 AnsiString IntToStr(int Value);

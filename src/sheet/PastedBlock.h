@@ -5,16 +5,33 @@
 #include <QStringView>
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
-// Lines pasted from a spreadsheet or a text, each as its fields.
-struct TPastedBlock {
-    std::vector<std::vector<AnsiString>> Lines;
-    std::size_t LeftOut = 0; // lines beyond the ones taken
+// What a paste gives one row: texts for its price and quantity as they were pasted, and its mark, each
+// only where the block has one.
+struct TPastedRow {
+    int Row = 0;
+    std::optional<AnsiString> Price;
+    std::optional<AnsiString> Quantity;
+    std::optional<bool> Marked;
 };
 
-// Takes the first maxLines lines of the text and of each at most maxFields fields, and counts the lines
-// left out. Lines end in CR LF, LF or CR, and an end at the very end starts no line. Fields are
-// separated by tabs where the lines taken have any, else by commas; a field in double quotes keeps its
-// commas, and "" in it is one quote. The time taken grows with the text only by a scan for line ends.
-TPastedBlock ReadPastedBlock(QStringView text, std::size_t maxLines, std::size_t maxFields);
+struct TPastedBlock {
+    std::vector<TPastedRow> Rows; // in the order of the lines
+    std::size_t LeftOut = 0;      // lines that did not fit the sheet
+};
+
+// Reads a text pasted on a sheet of item rows 1 to rows - 1 whose current cell is the price (col 1) or
+// the quantity (col 2) of row `row`, as spreadsheets and this program write blocks:
+// - Lines end in CR LF, LF or CR; an end at the very end starts no line. A line with a tab is
+//   tab-separated; a line without one that is a single number with thousands separators is one field;
+//   any other line is comma-separated, and a field in double quotes keeps its commas ("" is a quote).
+// - The program's own quotation, known by its caption line, gives each row it names by number its price,
+//   quantity and mark, wherever the current cell is; blank lines and its two totals lines are no rows.
+// - A block whose first line names 単価 or 数量 columns gives those columns, from the current row down.
+// - Any other block gives the current column and, from the price, the quantity too, from the current
+//   row down; a field a line lacks leaves its cell alone.
+// Lines beyond what the sheet can take are only counted, so the time a huge text costs beyond them
+// is a scan for line ends.
+TPastedBlock ReadPastedBlock(QStringView text, int col, int row, int rows);

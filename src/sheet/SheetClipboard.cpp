@@ -1,22 +1,25 @@
 #include "app/FR0010MN.h"
 
 #include "platform/QtText.h"
+#include "platform/StatusNote.h"
 #include "sheet/CellNumbers.h"
+#include "sheet/EntryMessages.h"
 #include "sheet/PastedBlock.h"
 #include "sheet/Quotation.h"
+#include "sheet/UserNumber.h"
 #include "sheet/Totals.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QStatusBar>
+
+#include <algorithm>
 
 namespace {
 
 constexpr int PriceCol = 1;
 constexpr int QuantityCol = 2;
-constexpr int PasteMessageMilliseconds = 5000;
 
 } // namespace
 
@@ -28,8 +31,10 @@ void TFrmFR0010MN::MnuCopyQuotationClick(TObject*) {
         const AnsiString price = SGMain->Cells[1][r];
         const AnsiString quantity = SGMain->Cells[2][r];
         const AnsiString amount = SGMain->Cells[3][r];
-        if (!price.empty() || !quantity.empty() || !amount.empty()) {
-            rows.push_back({r, price, quantity, amount, IsMarkedLabel(SGMain->Cells[0][r])});
+        const bool marked = IsMarkedLabel(SGMain->Cells[0][r]);
+        // A marked row without values too, so that its mark travels with the quotation.
+        if (!price.empty() || !quantity.empty() || !amount.empty() || marked) {
+            rows.push_back({r, price, quantity, amount, marked});
         }
     }
     const TTotalsTexts shown{FromQString(EdtGokei->text()), FromQString(EdtZeiKei->text()),
@@ -44,31 +49,37 @@ void TFrmFR0010MN::CopyCell() {
     QGuiApplication::clipboard()->setText(ToQString(SGMain->DisplayText(SGMain->Col(), SGMain->Row())));
 }
 
-// Lines fill the price and quantity from the current cell down, each row committed as a typed entry;
-// what lies below the last row or right of the quantity is left out.
+// Each row the block gives is committed as a typed entry, and the totals once at the end. A block with
+// no number in it is taken for something else on the clipboard and changes nothing.
 void TFrmFR0010MN::PasteBlock() {
-    const int col = SGMain->Col();
-    if (col != PriceCol && col != QuantityCol) {
+    const TPastedBlock block =
+        ReadPastedBlock(QGuiApplication::clipboard()->text(), SGMain->Col(), SGMain->Row(), SGMain->RowCount());
+    const auto given = [](const TPastedRow& pasted) {
+        return pasted.Marked || (pasted.Price && IsUserNumber(*pasted.Price)) ||
+               (pasted.Quantity && IsUserNumber(*pasted.Quantity));
+    };
+    if (std::none_of(block.Rows.begin(), block.Rows.end(), given)) {
+        StbNote->Show(NothingToPasteMessage());
         return;
     }
-    const int first = SGMain->Row();
-    const QString text = QGuiApplication::clipboard()->text();
-    const TPastedBlock block = ReadPastedBlock(text, static_cast<std::size_t>(SGMain->RowCount() - first),
-                                               static_cast<std::size_t>(QuantityCol - col + 1));
-    if (block.Lines.empty()) {
-        return;
-    }
-    int row = first;
-    for (const std::vector<AnsiString>& fields : block.Lines) {
-        for (std::size_t k = 0; k < fields.size(); ++k) {
-            SGMain->Cells[col + static_cast<int>(k)][row] = fields[k];
+    std::vector<bool> filled(static_cast<std::size_t>(SGMain->RowCount()));
+    std::size_t unread = 0;
+    for (const TPastedRow& pasted : block.Rows) {
+        if (pasted.Price) {
+            SGMain->Cells[PriceCol][pasted.Row] = *pasted.Price;
         }
-        CommitRow(row++);
+        if (pasted.Quantity) {
+            SGMain->Cells[QuantityCol][pasted.Row] = *pasted.Quantity;
+        }
+        if (pasted.Marked) {
+            SGMain->Cells[0][pasted.Row] = *pasted.Marked ? SubtotalMark + IntToStr(pasted.Row) : IntToStr(pasted.Row);
+        }
+        unread += CommitRow(pasted.Row).size();
+        if (given(pasted)) {
+            filled[static_cast<std::size_t>(pasted.Row)] = true;
+        }
     }
     RecalcTotals();
-    const int filled = static_cast<int>(block.Lines.size());
-    const QString message = block.LeftOut == 0
-                                ? ToQString("%1 行を貼り付けました").arg(filled)
-                                : ToQString("%1 行を貼り付け、%2 行を省きました").arg(filled).arg(block.LeftOut);
-    StbInfo->showMessage(message, PasteMessageMilliseconds);
+    StbNote->Show(
+        PastedMessage(static_cast<std::size_t>(std::count(filled.begin(), filled.end(), true)), unread, block.LeftOut));
 }

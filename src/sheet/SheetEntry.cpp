@@ -1,6 +1,10 @@
 #include "app/FR0010MN.h"
 
+#include "platform/QtText.h"
+#include "platform/StatusNote.h"
 #include "sheet/CellNumbers.h"
+#include "sheet/EntryMessages.h"
+#include "sheet/UserNumber.h"
 
 void TFrmFR0010MN::InitSheet() {
     SGMain->Cells[1][0] = "単価";
@@ -22,17 +26,28 @@ void TFrmFR0010MN::SGMainSetEditText(TObject*, int, int ARow, const AnsiString& 
         FEditText = Value;
         return;
     }
-    CommitRow(ARow);
+    const std::vector<TUnreadValue> unread = CommitRow(ARow);
     RecalcTotals();
+    if (!unread.empty()) {
+        StbNote->Show(UnreadableMessage(ToQString(unread.front().Text), ARow, unread.front().Col));
+    }
 }
 
-// The row's price and quantity as the reading rule takes them, written back canonical, and their amount.
-void TFrmFR0010MN::CommitRow(int ARow) {
-    const int price = ReadCellNumber(SGMain->Cells[1][ARow]);
-    SGMain->Cells[1][ARow] = CellText(price);
-    const int quantity = ReadCellNumber(SGMain->Cells[2][ARow]);
-    SGMain->Cells[2][ARow] = CellText(quantity);
-    SGMain->Cells[3][ARow] = CellText(RowAmount(price, quantity));
+// The row's price and quantity read as a user writes numbers, written back canonical, and their amount.
+// What cannot be read counts as 0 and is emptied, so that the row still adds up.
+std::vector<TUnreadValue> TFrmFR0010MN::CommitRow(int ARow) {
+    std::vector<TUnreadValue> unread;
+    int values[3] = {};
+    for (int col : {1, 2}) {
+        const TUserNumber number = ReadUserNumber(SGMain->Cells[col][ARow]);
+        if (!number.Read) {
+            unread.push_back({col, SGMain->Cells[col][ARow]});
+        }
+        values[col] = number.Value;
+        SGMain->Cells[col][ARow] = CellText(number.Value);
+    }
+    SGMain->Cells[3][ARow] = CellText(RowAmount(values[1], values[2]));
+    return unread;
 }
 
 // The amount column is computed, never edited.

@@ -63,6 +63,9 @@ TEST(StrToIntDef, ReadsDecimalAndHexFormsAndRejectsTheRest) {
     for (const IntCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(StrToIntDef(c.text, kDefault), c.expected.value_or(kDefault)) << '"' << c.text << '"';
+        int tried = kDefault;
+        EXPECT_EQ(TryStrToInt(c.text, tried), c.expected.has_value());
+        EXPECT_EQ(tried, c.expected.value_or(kDefault)) << "a failed try leaves the value alone";
     }
 }
 

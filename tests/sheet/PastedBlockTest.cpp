@@ -4,36 +4,70 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
-using Lines = std::vector<std::vector<AnsiString>>;
+// The rows as "row:price/quantity/mark", "-" for what the block leaves alone.
+std::string Shown(const TPastedBlock& block) {
+    std::string shown;
+    for (const TPastedRow& row : block.Rows) {
+        shown += (shown.empty() ? "" : " ") + std::to_string(row.Row) + ":" + row.Price.value_or("-") + "/" +
+                 row.Quantity.value_or("-") + "/" + (row.Marked ? (*row.Marked ? "marked" : "unmarked") : "-");
+    }
+    return shown;
+}
 
-TEST(PastedBlock, SplitsLinesAndFieldsAsSpreadsheetsAndTextsWriteThem) {
+const char* const Quotation = "番号\t単価\t数量\t金額\t小計対象\r\n"
+                              "3\t1200\t3\t3600\t\r\n"
+                              "5\t-7\t11\t-77\t*\r\n"
+                              "8\t\t\t\t*\r\n"
+                              "\r\n"
+                              "合計\t税額\t総計\t小計\r\n"
+                              "3523\t176.15\t3699.15\t-77\r\n";
+
+TEST(PastedBlock, ReadsBlocksAsSpreadsheetsAndTheProgramWriteThem) {
     const struct {
         const char* What;
         const char* Text;
-        std::size_t MaxLines, MaxFields;
-        Lines Expected;
+        int Col, Row;
+        const char* Rows;
         std::size_t LeftOut;
     } cases[] = {
-        {"tabs, CR LF", "1200\t3\r\n45\t6\r\n", 10, 2, {{"1200", "3"}, {"45", "6"}}, 0},
-        {"LF and CR ends", "1\t2\n3\t4\r5\t6", 10, 2, {{"1", "2"}, {"3", "4"}, {"5", "6"}}, 0},
-        {"commas", "1200,3\n45,6", 10, 2, {{"1200", "3"}, {"45", "6"}}, 0},
-        {"tabs win over commas", "1,200\t3", 10, 2, {{"1,200", "3"}}, 0},
-        {"quoted commas", "\"1,200\",3\n\"a\"\"b\",", 10, 2, {{"1,200", "3"}, {"a\"b", ""}}, 0},
-        {"fields beyond are left out", "1\t2\t3\t4", 10, 2, {{"1", "2"}}, 0},
-        {"one field wanted", "1\t2\n3", 10, 1, {{"1"}, {"3"}}, 0},
-        {"a single column", "7\n8\n", 10, 2, {{"7"}, {"8"}}, 0},
-        {"empty cells and lines", "\t5\n\n9\t", 10, 2, {{"", "5"}, {""}, {"9", ""}}, 0},
-        {"lines beyond are counted", "1\n2\n3\n4\n5\r\n", 2, 2, {{"1"}, {"2"}}, 3},
-        {"nothing", "", 10, 2, {}, 0},
-        {"a lone line end", "\r\n", 10, 2, {{""}}, 0},
-        {"no line taken", "1\n2", 0, 2, {}, 2},
+        {"tabs, CR LF", "1200\t3\r\n45\t6\r\n", 1, 5, "5:1200/3/- 6:45/6/-", 0},
+        {"LF and CR ends", "1\t2\n3\t4\r5\t6", 1, 1, "1:1/2/- 2:3/4/- 3:5/6/-", 0},
+        {"commas", "1200,3\n45,6", 1, 1, "1:1200/3/- 2:45/6/-", 0},
+        {"a grouped number alone is one field", "1,200\n-1,234\n¥12,345,678", 1, 1,
+         "1:1,200/-/- 2:-1,234/-/- 3:¥12,345,678/-/-", 0},
+        {"full-width and with blanks", "　１，２００ \n", 1, 1, "1:　１，２００ /-/-", 0},
+        {"badly grouped is comma-separated", "12,34\n1,2,3", 1, 1, "1:12/34/- 2:1/2/-", 0},
+        {"tabs win over commas", "1,200\t3", 1, 1, "1:1,200/3/-", 0},
+        {"quoted commas", "\"1,200\",3\n\"a\"\"b\",", 1, 1, "1:1,200/3/- 2:a\"b//-", 0},
+        {"fields beyond the quantity", "1\t2\t3\t4", 1, 1, "1:1/2/-", 0},
+        {"at the quantity one field", "4\n5\t6", 2, 7, "7:-/4/- 8:-/5/-", 0},
+        {"a line lacking the quantity leaves it", "7\n8\n", 1, 1, "1:7/-/- 2:8/-/-", 0},
+        {"empty fields and lines", "\t5\n\n9\t", 1, 1, "1:/5/- 2:/-/- 3:9//-", 0},
+        {"lines below the last row", "1\n2\n3\n4\n5\r\n", 1, 99, "99:1/-/- 100:2/-/-", 3},
+        {"nothing", "", 1, 1, "", 0},
+        {"a lone line end", "\r\n", 1, 1, "1:/-/-", 0},
+        {"the quotation by row number, wherever pasted", Quotation, 2, 50,
+         "3:1200/3/unmarked 5:-7/11/marked 8://marked", 0},
+        {"a quotation without its blank line or totals", "番号\t単価\t数量\t金額\t小計対象\n2\t5\t6\t30\t\n", 1, 9,
+         "2:5/6/unmarked", 0},
+        {"quotation lines naming no row",
+         "番号\t単価\t数量\t金額\t小計対象\n0\t1\t1\t1\t\n101\t1\t1\t1\t\nx\t1\t1\t1\t\n"
+         "\t1\t1\t1\t\n１００\t1\t1\t1\t\n",
+         1, 1, "100:1/1/unmarked", 4},
+        {"a quotation written back as CSV", "番号,単価,数量,金額,小計対象\r\n4,\"1,200\",2,2400,*\r\n", 1, 1,
+         "4:1,200/2/marked", 0},
+        {"columns named by a table's captions", "品名\t数量\t単価\r\nりんご\t3\t120\r\nみかん\t\t\r\n", 1, 10,
+         "10:120/3/- 11://-", 0},
+        {"only the quantity named", "数量\n4\n5", 1, 2, "2:-/4/- 3:-/5/-", 0},
+        {"named columns below the last row", " 単価 ,数量\n1,2\n3,4", 1, 100, "100:1/2/-", 1},
     };
     for (const auto& c : cases) {
-        const QString text = QString::fromUtf8(c.Text);
-        const TPastedBlock block = ReadPastedBlock(text, c.MaxLines, c.MaxFields);
-        EXPECT_EQ(block.Lines, c.Expected) << c.What;
+        const TPastedBlock block = ReadPastedBlock(QString::fromUtf8(c.Text), c.Col, c.Row, 101);
+        EXPECT_EQ(Shown(block), c.Rows) << c.What;
         EXPECT_EQ(block.LeftOut, c.LeftOut) << c.What;
     }
 }
@@ -41,15 +75,20 @@ TEST(PastedBlock, SplitsLinesAndFieldsAsSpreadsheetsAndTextsWriteThem) {
 // Ten mebibytes on one line, or in a million lines: the lines taken are read, the rest only counted.
 TEST(PastedBlock, AHugeTextIsReadOnlyAsFarAsItIsTaken) {
     const QString manyLines = QStringLiteral("1234\t5\r\n").repeated(1 << 20);
-    const TPastedBlock lines = ReadPastedBlock(manyLines, 100, 2);
-    EXPECT_EQ(lines.Lines.size(), 100u);
+    const TPastedBlock lines = ReadPastedBlock(manyLines, 1, 1, 101);
+    EXPECT_EQ(lines.Rows.size(), 100u);
     EXPECT_EQ(lines.LeftOut, (1u << 20) - 100);
 
     const QString oneLine(10 << 20, QLatin1Char('9'));
-    const TPastedBlock line = ReadPastedBlock(oneLine, 100, 2);
-    ASSERT_EQ(line.Lines.size(), 1u);
-    EXPECT_EQ(line.Lines[0][0].size(), std::size_t{10} << 20);
+    const TPastedBlock line = ReadPastedBlock(oneLine, 1, 1, 101);
+    ASSERT_EQ(line.Rows.size(), 1u);
+    EXPECT_EQ(line.Rows[0].Price->size(), std::size_t{10} << 20);
     EXPECT_EQ(line.LeftOut, 0u);
+
+    const QString quotation = QString::fromUtf8("番号\t単価\t数量\t金額\t小計対象\n") + manyLines;
+    const TPastedBlock named = ReadPastedBlock(quotation, 1, 1, 101);
+    EXPECT_EQ(named.Rows.size(), 0u) << "1234 is no row";
+    EXPECT_EQ(named.LeftOut, 1u << 20);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "support/SheetFixture.h"
 
 #include "platform/InplaceEdit.h"
+#include "platform/SysUtils.h"
+#include "support/ModalDriver.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -8,7 +10,10 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QStatusBar>
+#include <QPushButton>
 #include <QTest>
+
+#include <vector>
 
 namespace {
 
@@ -29,7 +34,24 @@ protected:
         QApplication::clipboard()->setText(text);
         Press(Qt::Key_V, Qt::ControlModifier);
     }
-    QString Status() const { return Form->StbInfo->currentMessage(); }
+    std::string Status() const { return StatusMessage().toStdString(); }
+    // Clears the sheet through Edit > Clear, answered Yes.
+    void ClearAll() {
+        AnswerNextModal([](QWidget* modal) {
+            QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("Yes")), Qt::LeftButton);
+        });
+        Press(Qt::Key_D, Qt::ControlModifier);
+    }
+    // Every item row's label, price, quantity and amount.
+    std::vector<AnsiString> Sheet() const {
+        std::vector<AnsiString> cells;
+        for (int r = 1; r <= 100; ++r) {
+            for (int c = 0; c <= 3; ++c) {
+                cells.push_back(Cell(c, r));
+            }
+        }
+        return cells;
+    }
     // Every row's amount is its price × quantity and the cells are canonical.
     void ExpectRowsAddUp() const {
         for (int r = 1; r <= 100; ++r) {
@@ -92,7 +114,7 @@ TEST_F(ClipboardTest, ABlockFillsPricesAndQuantitiesDownwardsEachRowCommitted) {
         EXPECT_EQ(Cell(3, r.Row), r.Amount) << r.Row;
     }
     EXPECT_EQ(Fields(), (FieldTexts{"3,870", "193.5", "4,063.5", ""}));
-    EXPECT_EQ(Status(), QString::fromUtf8("3 行を貼り付けました"));
+    EXPECT_EQ(Status(), "3行を貼り付けました（読めない値 1 個）");
     EXPECT_EQ((std::pair{Grid()->Col(), Grid()->Row()}), (std::pair{1, 5})) << "the current cell stays";
     ExpectRowsAddUp();
 }
@@ -104,13 +126,13 @@ TEST_F(ClipboardTest, WhatLiesBelowTheLastRowOrRightOfTheQuantityIsLeftOut) {
     EXPECT_EQ(Cell(2, 100), "4");
     EXPECT_EQ(Cell(3, 99), "2") << "the amount is the product, not the third field";
     EXPECT_EQ(Cell(3, 100), "12");
-    EXPECT_EQ(Status(), QString::fromUtf8("2 行を貼り付け、3 行を省きました"));
+    EXPECT_EQ(Status(), "2行を貼り付けました（入りきらない 3 行）");
     ExpectRowsAddUp();
 
     QLabel* ready = Form->StbInfo->findChild<QLabel*>();
     ASSERT_NE(ready, nullptr);
     EXPECT_FALSE(ready->isVisible()) << "the message stands in for ﾚﾃﾞｨ";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Status().isEmpty() && ready->isVisible(); }, 8000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Status().empty() && ready->isVisible(); }, 8000));
 }
 
 TEST_F(ClipboardTest, ASingleColumnFillsOnlyTheCurrentColumn) {
@@ -132,7 +154,7 @@ TEST_F(ClipboardTest, ASingleColumnFillsOnlyTheCurrentColumn) {
     ExpectRowsAddUp();
 }
 
-TEST_F(ClipboardTest, InTheEditorCtrlVPastesIntoTheTextAndAnEmptyClipboardDoesNothing) {
+TEST_F(ClipboardTest, InTheEditorCtrlVPastesIntoTheTextAndAnEmptyClipboardChangesNothing) {
     GoTo(1, 4);
     Type(QStringLiteral("1"));
     QApplication::clipboard()->setText(QStringLiteral("23\t4"));
@@ -143,7 +165,138 @@ TEST_F(ClipboardTest, InTheEditorCtrlVPastesIntoTheTextAndAnEmptyClipboardDoesNo
 
     Paste(QString());
     EXPECT_EQ(Cell(1, 4), "");
-    EXPECT_TRUE(Status().isEmpty());
+    EXPECT_EQ(Status(), "貼り付ける数値がありません");
+}
+
+// State: cells of every kind of value. Action: Ctrl+C on each, Ctrl+V on another cell of its column.
+// Expected: the same value there, whatever thousands separators the copy was shown with.
+TEST_F(ClipboardTest, ACellCopiedPastesBackAsTheSameValue) {
+    const char* values[] = {"5", "1200", "-1234", "1234567", "2147483647", "-2147483648"};
+    for (int col : {1, 2}) {
+        int row = 1;
+        for (const char* value : values) {
+            Enter(col, row, QString::fromLatin1(value));
+            GoTo(col, row);
+            Press(Qt::Key_C, Qt::ControlModifier);
+            GoTo(col, row + 50);
+            Press(Qt::Key_V, Qt::ControlModifier);
+            EXPECT_EQ(Cell(col, row + 50), value) << "copied as " << Clipboard().toStdString();
+            EXPECT_EQ(Status(), "1行を貼り付けました");
+            ++row;
+        }
+    }
+    ExpectRowsAddUp();
+}
+
+// State: a sheet with marked rows (one holding no value), negative values and figures too large to show.
+// Action: Edit > 見積をコピー, Clear, Ctrl+V at some other cell. Expected: the sheet that was copied, its
+// labels and its four fields.
+TEST_F(ClipboardTest, TheQuotationCopiedPastesBackAsTheSheetItWas) {
+    Enter(1, 1, QStringLiteral("1200"));
+    Enter(2, 1, QStringLiteral("3"));
+    Enter(1, 2, QStringLiteral("-7"));
+    Enter(2, 2, QStringLiteral("11"));
+    Enter(1, 40, QStringLiteral("2147483647"));
+    Enter(2, 40, QStringLiteral("2147483647")); // the tax and the grand total cannot be shown
+    Enter(2, 99, QStringLiteral("-5"));
+    for (int row : {2, 40, 60}) {
+        DoubleClickCell(0, row);
+    }
+    const std::vector<AnsiString> copied = Sheet();
+    const std::array<AnsiString, 4> fields = Fields();
+    ASSERT_EQ(fields[1], "桁あふれ");
+    Press(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(Clipboard().contains(QStringLiteral("\r\n60\t\t\t\t*\r\n"))) << "the mark of a row with no value";
+
+    ClearAll();
+    ASSERT_EQ(Cell(1, 1), "");
+    GoTo(2, 70);
+    Press(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Sheet(), copied);
+    EXPECT_EQ(Fields(), fields);
+    EXPECT_EQ(Status(), "5行を貼り付けました");
+
+    // Pasted over a filled sheet, only the rows it names change.
+    Enter(1, 3, QStringLiteral("8"));
+    DoubleClickCell(0, 1);
+    GoTo(1, 1);
+    Press(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Cell(1, 3), "8");
+    EXPECT_EQ(Cell(0, 1), "1") << "row 1 was copied unmarked";
+    ExpectRowsAddUp();
+}
+
+// Texts from spreadsheets, mail and input methods, pasted at row 2's price of a sheet whose rows 2 to 4
+// hold 10 × 100, 20 × 100 and 30 × 100: what each row then holds, and what the status bar says.
+TEST_F(ClipboardTest, PastedFormsFillTheSheetAsTheyReadAndTheMessageTellsWhatHappened) {
+    const struct {
+        const char* What;
+        QString Text;
+        std::array<const char*, 3> Rows; // rows 2 to 4 as "price×quantity"
+        const char* Message;
+    } cases[] = {
+        {"full-width digits",
+         QString::fromUtf8("１２００\t３\r\n"),
+         {"1200×3", "20×100", "30×100"},
+         "1行を貼り付けました"},
+        {"formatted numbers",
+         QString::fromUtf8("1,200\t3\n¥1,500\t 4 \n￥－２，０００\t5"),
+         {"1200×3", "1500×4", "-2000×5"},
+         "3行を貼り付けました"},
+        {"one formatted column",
+         QString::fromUtf8("1,200\n-1,234\n"),
+         {"1200×100", "-1234×100", "30×100"},
+         "2行を貼り付けました"},
+        {"CR ends", QStringLiteral("1\t2\r3\t4\r"), {"1×2", "3×4", "30×100"}, "2行を貼り付けました"},
+        {"quoted CSV",
+         QStringLiteral("\"1,200\",3\n\"2,500\",\"4\""),
+         {"1200×3", "2500×4", "30×100"},
+         "2行を貼り付けました"},
+        {"a table's named columns",
+         QString::fromUtf8("品名\t数量\t単価\nりんご\t3\t120\nみかん\t5\t80\n"),
+         {"120×3", "80×5", "30×100"},
+         "2行を貼り付けました"},
+        {"a note with no number",
+         QString::fromUtf8("明日までに\n見積を\n送ること"),
+         {"10×100", "20×100", "30×100"},
+         "貼り付ける数値がありません"},
+        {"numbers among words",
+         QString::fromUtf8("abc\t2\nxyz\n"),
+         {"×2", "×100", "30×100"},
+         "1行を貼り付けました（読めない値 2 個）"},
+        {"invalid UTF-8",
+         QString::fromUtf8("\xff\xfe\n12\n"),
+         {"×100", "12×100", "30×100"},
+         "1行を貼り付けました（読めない値 1 個）"},
+        {"below the last row",
+         QStringLiteral("1\n").repeated(120),
+         {"1×100", "1×100", "1×100"},
+         "99行を貼り付けました（入りきらない 21 行）"},
+        {"ten mebibytes of lines",
+         QStringLiteral("1200\t3\r\n").repeated(10 << 17),
+         {"1200×3", "1200×3", "1200×3"},
+         "99行を貼り付けました（入りきらない 1310621 行）"},
+        {"ten mebibytes of one number too large",
+         QString(10 << 20, QLatin1Char('7')),
+         {"10×100", "20×100", "30×100"},
+         "貼り付ける数値がありません"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        ClearAll();
+        for (int row : {2, 3, 4}) {
+            Grid()->Cells[1][row] = IntToStr((row - 1) * 10);
+            Grid()->Cells[2][row] = "100";
+            Form->CommitRow(row);
+        }
+        GoTo(1, 2);
+        Paste(c.Text);
+        for (int row : {2, 3, 4}) {
+            EXPECT_EQ(Cell(1, row) + "×" + Cell(2, row), c.Rows[static_cast<std::size_t>(row - 2)]) << "row " << row;
+        }
+        EXPECT_EQ(Status(), c.Message);
+        ExpectRowsAddUp();
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/InplaceEdit.h"
 #include "platform/QtText.h"
 #include "platform/SysUtils.h"
+#include "support/AccessibilityProbe.h"
 #include "support/ModalDriver.h"
 #include "support/UserInput.h"
 
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -49,10 +51,30 @@ TEST_F(SheetTest, UnitPriceEntriesAreStoredAsCanonicalText) {
         const char* Typed;
         const char* Stored;
     } cases[] = {
-        {" 0012", "12"},     {"+5", "5"},  {"-5", "-5"},  {"x1F", "31"},      {"$ff", "255"},
-        {"0x10", "16"},      {"0", ""},    {"1,200", ""}, {"12.5", ""},       {"12 ", ""},
-        {"- 5", ""},         {"１２", ""}, {"abc", ""},   {"2147483648", ""}, {"-2147483648", "-2147483648"},
+        {" 0012", "12"},
+        {"+5", "5"},
+        {"-5", "-5"},
+        {"x1F", "31"},
+        {"$ff", "255"},
+        {"0x10", "16"},
+        {"0", ""},
+        {"12.5", ""},
+        {"- 5", ""},
+        {"abc", ""},
+        {"2147483648", ""},
+        {"-2147483648", "-2147483648"},
         {"$FFFFFFFF", "-1"},
+        // As a Japanese user types and as the sheet itself shows numbers:
+        {"１２", "12"},
+        {"１，２００", "1200"},
+        {"1,200", "1200"},
+        {"-1,234", "-1234"},
+        {"12 ", "12"},
+        {"　９００　", "900"},
+        {"¥1,200", "1200"},
+        {"￥５００", "500"},
+        {"1,2,3", ""},
+        {"12,34", ""},
     };
     int row = 1;
     for (const auto& c : cases) {
@@ -60,6 +82,39 @@ TEST_F(SheetTest, UnitPriceEntriesAreStoredAsCanonicalText) {
         EXPECT_EQ(Cell(1, row), c.Stored) << "typed '" << c.Typed << "'";
         ++row;
     }
+}
+
+// State: row 5 holds the quantity 3. Action: "abc" typed as its price, then "１２ｘ" as its quantity.
+// Expected: each cell emptied as before, and the status bar saying which text in which cell could not be
+// read, shown to a screen reader as a notification; a readable entry after it leaves the message alone.
+TEST_F(SheetTest, AnUnreadableEntryEmptiesItsCellAndTheStatusBarSaysSo) {
+    AccessibilityProbe probe;
+    Enter(2, 5, QStringLiteral("3"));
+    EXPECT_TRUE(StatusMessage().isEmpty());
+    const struct {
+        int Col;
+        const char* Typed;
+        const char* Message;
+    } cases[] = {
+        {1, "abc", "'abc' は数値として読めません（5行目の単価）"},
+        {2, "１２ｘ", "'１２ｘ' は数値として読めません（5行目の数量）"},
+        {1, "%2 and a text too long to show whole", "'%2 and a text to…' は数値として読めません（5行目の単価）"},
+    };
+    for (const auto& c : cases) {
+        probe.Events.clear();
+        Enter(c.Col, 5, QString::fromUtf8(c.Typed));
+        EXPECT_EQ(Cell(c.Col, 5), "") << c.Typed;
+        EXPECT_EQ(Cell(3, 5), "") << c.Typed;
+        EXPECT_EQ(StatusMessage(), QString::fromUtf8(c.Message));
+        const bool announced = std::any_of(probe.Events.begin(), probe.Events.end(), [&](const auto& heard) {
+            return heard.Type == QAccessible::ObjectShow && heard.Role == QAccessible::Notification &&
+                   heard.Name == QString::fromUtf8(c.Message);
+        });
+        EXPECT_TRUE(announced) << c.Typed;
+    }
+    Enter(2, 5, QStringLiteral("4"));
+    EXPECT_FALSE(StatusMessage().isEmpty()) << "the message stays its few seconds";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return StatusMessage().isEmpty(); }, 8000));
 }
 
 TEST_F(SheetTest, AmountIsTheExactProductOfPriceAndQuantity) {
@@ -428,7 +483,7 @@ TEST_F(SheetTest, TypingAJapaneseCompositionStartsAnEdit) {
     ASSERT_TRUE(Grid()->EditorMode());
     EXPECT_EQ(Cell(1, 9), "１");
     Press(Qt::Key_Return);
-    EXPECT_EQ(Cell(1, 9), "");
+    EXPECT_EQ(Cell(1, 9), "1") << "full-width digits read as the digits they are";
 }
 
 } // namespace

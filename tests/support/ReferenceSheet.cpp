@@ -1,6 +1,7 @@
 #include "support/ReferenceSheet.h"
 
 #include <algorithm>
+#include <regex>
 
 namespace Reference {
 
@@ -97,7 +98,84 @@ std::string Decimal(Wide count) {
     return negative ? "-" + text : text;
 }
 
+// The code points of UTF-8 text; nothing for bytes that are not UTF-8, overlong forms and surrogates.
+std::optional<std::u32string> Decoded(std::string_view text) {
+    std::u32string decoded;
+    for (std::size_t at = 0; at < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+        if (length == 0 || at + length > text.size() || lead > 0xF4) {
+            return std::nullopt;
+        }
+        char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+        for (std::size_t i = 1; i < length; ++i) {
+            const auto next = static_cast<unsigned char>(text[at + i]);
+            if ((next & 0xC0) != 0x80) {
+                return std::nullopt;
+            }
+            c = (c << 6) | (next & 0x3F);
+        }
+        const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (c < least[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+            return std::nullopt;
+        }
+        decoded += c;
+        at += length;
+    }
+    return decoded;
+}
+
+bool IsBlank(char32_t c) {
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
 } // namespace
+
+std::optional<Wide> ReadUserNumber(std::string_view text) {
+    std::optional<std::u32string> decoded = Decoded(text);
+    if (!decoded) {
+        return std::nullopt;
+    }
+    std::u32string number = *decoded;
+    for (char32_t& c : number) {
+        if (c >= 0xFF01 && c <= 0xFF5E) {
+            c -= 0xFEE0;
+        } else if (c == 0x3000) {
+            c = U' ';
+        } else if (c == 0xFFE5) {
+            c = U'¥';
+        } else if (c == 0x2212) {
+            c = U'-';
+        }
+    }
+    while (!number.empty() && IsBlank(number.back())) {
+        number.pop_back();
+    }
+    number.erase(number.begin(), std::find_if_not(number.begin(), number.end(), IsBlank));
+    if (number.empty()) {
+        return 0;
+    }
+    const std::size_t sign = number[0] == U'-' || number[0] == U'+' ? 1 : 0;
+    if (number.size() > sign + 1 && (number[sign] == U'¥' || number[sign] == U'\\')) {
+        number.erase(sign, 1);
+        while (IsBlank(number[sign])) {
+            number.erase(sign, 1);
+        }
+    }
+    std::string ascii;
+    for (char32_t c : number) {
+        if (c > 0x7F) {
+            return std::nullopt;
+        }
+        ascii += static_cast<char>(c);
+    }
+    static const std::regex grouped("[+-]?[0-9]{1,3}(,[0-9]{3})+");
+    if (std::regex_match(ascii, grouped)) {
+        ascii.erase(std::remove(ascii.begin(), ascii.end(), ','), ascii.end());
+    }
+    return ReadInteger(ascii, 32);
+}
 
 std::optional<Wide> ReadInteger(std::string_view text, int bits) {
     const Wide span = Wide{1} << bits;

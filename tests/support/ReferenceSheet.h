@@ -18,6 +18,12 @@ using Wide = __int128;
 // fails, which the sheet counts as 0.
 std::optional<Wide> ReadInteger(std::string_view text, int bits);
 
+// A price or quantity as a user gives it (UTF-8): full-width forms (U+FF01 to U+FF5E, U+3000, U+FFE5)
+// and the minus sign U+2212 as ASCII, blanks at the ends dropped, a yen sign or backslash before the
+// digits (after a sign, if any) dropped with the blanks after it, the commas of "1,234,567" dropped, then
+// read in 32 bits. Blank reads as 0; nothing when the text is no number.
+std::optional<Wide> ReadUserNumber(std::string_view text);
+
 // What the sheet writes for a number: its decimal digits with a "-" when negative, empty for 0.
 std::string CellText(Wide value);
 

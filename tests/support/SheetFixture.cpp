@@ -2,6 +2,7 @@
 
 #include "platform/ModulePath.h"
 #include "platform/QtText.h"
+#include "platform/StatusNote.h"
 #include "support/UserInput.h"
 
 #include <QApplication>
@@ -95,4 +96,8 @@ AnsiString SheetTest::Text(const QLineEdit* field) {
 
 std::array<AnsiString, 4> SheetTest::Fields() const {
     return {Text(Form->EdtGokei), Text(Form->EdtZeiKei), Text(Form->EdtSouKei), Text(Form->EdtSyokei)};
+}
+
+QString SheetTest::StatusMessage() const {
+    return Form->StbNote->isVisible() ? Form->StbNote->text() : QString();
 }

@@ -35,6 +35,8 @@ protected:
     static AnsiString Text(const QLineEdit* field);
     // The four fields in the order total, tax, grand total, subtotal.
     std::array<AnsiString, 4> Fields() const;
+    // The message the status bar shows for the moment; empty when it shows none.
+    QString StatusMessage() const;
 
     QTemporaryDir Dir;
     TFrmFR0010MN* Form = nullptr;

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QLabel>
+#include <QTimer>
+
+class QStatusBar;
+
+// A message in the status bar for a few seconds, standing in for the bar's own texts meanwhile. Screen
+// readers are told of it as a notification shown, which they read out at once.
+class TStatusNote : public QLabel {
+    Q_OBJECT
+
+public:
+    // Stands in the bar's place for standing, which it hides while a message shows.
+    TStatusNote(QStatusBar* bar, QWidget* standing);
+
+    void Show(const QString& message);
+
+private:
+    void Done();
+
+    QWidget* FStanding;
+    QTimer FTimer;
+};
