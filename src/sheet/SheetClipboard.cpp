@@ -45,8 +45,11 @@ void TFrmFR0010MN::MnuCopyQuotationClick(TObject*) {
     QGuiApplication::clipboard()->setMimeData(quotation);
 }
 
+// As shown, with its thousands separators; an empty cell as the 0 it stands for, so that pasting it
+// empties a cell, where an empty clipboard would paste nothing.
 void TFrmFR0010MN::CopyCell() {
-    QGuiApplication::clipboard()->setText(ToQString(SGMain->DisplayText(SGMain->Col(), SGMain->Row())));
+    const AnsiString shown = SGMain->DisplayText(SGMain->Col(), SGMain->Row());
+    QGuiApplication::clipboard()->setText(shown.empty() ? QStringLiteral("0") : ToQString(shown));
 }
 
 // Each row the block gives is committed as a typed entry, and the totals once at the end. A block with

@@ -171,11 +171,12 @@ TEST_F(ClipboardTest, InTheEditorCtrlVPastesIntoTheTextAndAnEmptyClipboardChange
 // State: cells of every kind of value. Action: Ctrl+C on each, Ctrl+V on another cell of its column.
 // Expected: the same value there, whatever thousands separators the copy was shown with.
 TEST_F(ClipboardTest, ACellCopiedPastesBackAsTheSameValue) {
-    const char* values[] = {"5", "1200", "-1234", "1234567", "2147483647", "-2147483648"};
+    const char* values[] = {"5", "1200", "-1234", "1234567", "2147483647", "-2147483648", ""};
     for (int col : {1, 2}) {
         int row = 1;
         for (const char* value : values) {
             Enter(col, row, QString::fromLatin1(value));
+            Enter(col, row + 50, QStringLiteral("99")); // overwritten
             GoTo(col, row);
             Press(Qt::Key_C, Qt::ControlModifier);
             GoTo(col, row + 50);

@@ -8,6 +8,7 @@
 #include "platform/InplaceEdit.h"
 #include "platform/QtText.h"
 #include "support/ModalDriver.h"
+#include "support/ReferencePaste.h"
 #include "support/ReferenceSheet.h"
 #include "support/UserInput.h"
 
@@ -60,6 +61,9 @@ enum class Kind {
     CopyCell,
     CopyQuotation,
     Wheel,
+    PasteBlock,         // a block made up at random of the forms spreadsheets and people write
+    RoundTripQuotation, // Edit > 見積をコピー, Clear, Ctrl+V
+    RoundTripCell,      // Ctrl+C, the next row, Ctrl+V
 };
 
 struct Action {
@@ -126,7 +130,7 @@ constexpr std::array<Rate, 7> Rates{{
 constexpr int SessionLength = 250;
 
 // Pasted into an open editor, or with none open as a block of lines from the current cell down.
-const std::array<QString, 29> PasteTexts{
+const std::array<QString, 35> PasteTexts{
     QStringLiteral("1200\t3\r\n45\t6\r\n"),
     QStringLiteral("7\n8\n9"),
     QStringLiteral("5,6\n,2\n"),
@@ -151,6 +155,11 @@ const std::array<QString, 29> PasteTexts{
     QStringLiteral("1,200"),
     QStringLiteral("12.5"),
     QString::fromUtf8("１２"),
+    QString::fromUtf8("１，２００\t３"),
+    QString::fromUtf8("¥1,200\n-1,234\n"),
+    QString::fromUtf8("番号\t単価\t数量\t金額\t小計対象\r\n3\t1200\t3\t3600\t*\r\n\r\n合計\t税額\t総計\t小計\r\n"),
+    QString::fromUtf8("品名,単価,数量\nりんご,\"1,200\",3\n"),
+    QString::fromUtf8("明日までに\n送ること"),
     QString::fromUtf8("漢字"),
     QString(),
     QString(3000, QLatin1Char('0')) + QStringLiteral("7"), // long, yet reads as 7
@@ -158,26 +167,65 @@ const std::array<QString, 29> PasteTexts{
     QString(100000, QLatin1Char('1')),
 };
 
-// The pasted text as lines of fields, read plainly: lines end in CR LF, LF or CR, and the last end opens
-// no line; fields are split on tabs when the text has any, else on commas (the texts here quote nothing).
-std::vector<std::vector<AnsiString>> PastedLines(const QString& text) {
-    QString lines = text;
-    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    if (lines.endsWith(QLatin1Char('\n'))) {
-        lines.chop(1);
-    }
-    std::vector<std::vector<AnsiString>> fields;
-    if (text.isEmpty()) {
-        return fields;
-    }
-    const QChar separator = text.contains(QLatin1Char('\t')) ? QLatin1Char('\t') : QLatin1Char(',');
-    for (const QString& line : lines.split(QLatin1Char('\n'))) {
-        fields.emplace_back();
-        for (const QString& field : line.split(separator)) {
-            fields.back().push_back(FromQString(field));
+// Pieces of blocks: numbers as spreadsheets, people and this program write them, and what is no number.
+const char* const BlockFields[] = {"1200",
+                                   "3",
+                                   "-7",
+                                   "1,200",
+                                   "-1,234",
+                                   "１２００",
+                                   "¥1,500",
+                                   " 900 ",
+                                   "12,34",
+                                   "1,2,3",
+                                   "abc",
+                                   "",
+                                   "0",
+                                   "x1F",
+                                   "2147483647",
+                                   "-5",
+                                   "\"1,200\"",
+                                   "2,147,483,648",
+                                   "￥－２，０００",
+                                   "　４　",
+                                   "1,234,567",
+                                   "-2,147,483,648"};
+
+// A block of a few lines, with a caption line of this program's quotation or of a table now and then.
+QString RandomBlock(std::mt19937_64& random) {
+    const auto below = [&random](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    const auto field = [&] { return QString::fromUtf8(BlockFields[below(std::size(BlockFields))]); };
+    const char* const ends[] = {"\n", "\r\n", "\r"};
+    const QString end = QString::fromLatin1(ends[below(3)]);
+    const QChar separator = below(2) == 0 ? QLatin1Char('\t') : QLatin1Char(',');
+    QStringList lines;
+    switch (below(6)) {
+    case 0: // the quotation, rows named by number (some of them no row), its totals below
+        lines << QString::fromUtf8("番号\t単価\t数量\t金額\t小計対象");
+        for (int i = below(6); i >= 0; --i) {
+            lines << QStringLiteral("%1\t%2\t%3\t\t%4")
+                         .arg(QString::number(below(103)), field(), field(),
+                              below(2) ? QStringLiteral("*") : QString());
         }
+        lines << QString() << QString::fromUtf8("合計\t税額\t総計\t小計") << QStringLiteral("1\t2\t3\t4");
+        break;
+    case 1: // a table with named columns
+        lines << (below(2)
+                      ? QStringList{QString::fromUtf8("品名"), QString::fromUtf8("単価"), QString::fromUtf8("数量")}
+                      : QStringList{QString::fromUtf8("数量")})
+                     .join(separator);
+        [[fallthrough]];
+    default:
+        for (int i = below(6); i >= 0; --i) {
+            QStringList fields;
+            for (int k = below(3); k >= 0; --k) {
+                fields << field();
+            }
+            lines << fields.join(separator);
+        }
+        break;
     }
-    return fields;
+    return lines.join(end) + (below(2) ? end : QString());
 }
 
 // Line ends and tabs written as \r, \n and \t, so that a pasted block stays on one line of the report.
@@ -204,6 +252,12 @@ std::string Describe(const Action& action) {
         return "paste " + Quoted(action.Text);
     case Kind::PasteSame:
         return "paste the cell's own text";
+    case Kind::PasteBlock:
+        return "paste the block " + Quoted(action.Text);
+    case Kind::RoundTripQuotation:
+        return "Ctrl+Shift+C, Edit > Clear answered Yes, Ctrl+V";
+    case Kind::RoundTripCell:
+        return "Ctrl+C, to the next row, Ctrl+V";
     case Kind::Click:
         return "click " + where;
     case Kind::DoubleClick:
@@ -229,16 +283,38 @@ Action RandomAction(std::mt19937_64& random) {
         double Weight;
     };
     static constexpr Weighted kinds[] = {
-        {Kind::Type, 30},      {Kind::Backspace, 4},     {Kind::SelectAll, 5},
-        {Kind::Paste, 4},      {Kind::PasteSame, 3},     {Kind::Enter, 10},
-        {Kind::F2, 4},         {Kind::Escape, 8},        {Kind::Up, 2},
-        {Kind::Down, 3},       {Kind::Left, 2},          {Kind::Right, 2},
-        {Kind::Home, 1},       {Kind::End, 1},           {Kind::PageUp, 1},
-        {Kind::PageDown, 1},   {Kind::Tab, 1},           {Kind::BackTab, 1},
-        {Kind::Click, 10},     {Kind::DoubleClick, 4},   {Kind::DoubleClickEditor, 2},
-        {Kind::ClickField, 1}, {Kind::ClearYes, 0.5},    {Kind::ClearNo, 0.5},
-        {Kind::ClearMarks, 1}, {Kind::Wheel, 1},         {Kind::ToggleMark, 2},
-        {Kind::CopyCell, 1},   {Kind::CopyQuotation, 1},
+        {Kind::Type, 30},
+        {Kind::Backspace, 4},
+        {Kind::SelectAll, 5},
+        {Kind::Paste, 4},
+        {Kind::PasteSame, 3},
+        {Kind::Enter, 10},
+        {Kind::F2, 4},
+        {Kind::Escape, 8},
+        {Kind::Up, 2},
+        {Kind::Down, 3},
+        {Kind::Left, 2},
+        {Kind::Right, 2},
+        {Kind::Home, 1},
+        {Kind::End, 1},
+        {Kind::PageUp, 1},
+        {Kind::PageDown, 1},
+        {Kind::Tab, 1},
+        {Kind::BackTab, 1},
+        {Kind::Click, 10},
+        {Kind::DoubleClick, 4},
+        {Kind::DoubleClickEditor, 2},
+        {Kind::ClickField, 1},
+        {Kind::ClearYes, 0.5},
+        {Kind::ClearNo, 0.5},
+        {Kind::ClearMarks, 1},
+        {Kind::Wheel, 1},
+        {Kind::ToggleMark, 2},
+        {Kind::CopyCell, 1},
+        {Kind::CopyQuotation, 1},
+        {Kind::PasteBlock, 3},
+        {Kind::RoundTripQuotation, 0.5},
+        {Kind::RoundTripCell, 1},
     };
     static std::discrete_distribution<int> pick = [] {
         std::vector<double> weights;
@@ -261,6 +337,9 @@ Action RandomAction(std::mt19937_64& random) {
     }
     case Kind::Paste:
         action.Text = PasteTexts[static_cast<std::size_t>(below(PasteTexts.size()))];
+        break;
+    case Kind::PasteBlock:
+        action.Text = RandomBlock(random);
         break;
     case Kind::Click:
         action.Col = below(5);
@@ -301,6 +380,10 @@ private:
 
     std::int64_t FRate = 0;
     AnsiString FLastLoad; // the text the editor was last loaded with
+    // What a round trip copied: the sheet and its fields, or the current cell's value and where it went.
+    std::vector<AnsiString> FCopiedSheet;
+    std::array<AnsiString, 4> FCopiedFields;
+    std::optional<std::pair<TGridCoord, AnsiString>> FCopiedCell;
 };
 
 QPoint RandomActionTest::LinePoint(int col, int line) const {
@@ -333,9 +416,29 @@ void RandomActionTest::Do(const Action& action) {
         Type(action.Text);
         break;
     case Kind::Paste:
+    case Kind::PasteBlock:
         QApplication::clipboard()->setText(action.Text);
         Press(Qt::Key_V, Qt::ControlModifier);
         break;
+    case Kind::RoundTripQuotation:
+        Press(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        FCopiedSheet = Cells();
+        FCopiedFields = Fields();
+        Answer("Yes");
+        Press(Qt::Key_V, Qt::ControlModifier);
+        break;
+    case Kind::RoundTripCell: {
+        FCopiedCell.reset();
+        if (Grid()->EditorMode() || !Grid()->hasFocus()) {
+            break; // Ctrl+C would copy the editor's selection or a field's
+        }
+        Press(Qt::Key_C, Qt::ControlModifier);
+        const AnsiString value = Cell(Grid()->Col(), Grid()->Row());
+        Press(Grid()->Row() < Grid()->RowCount() - 1 ? Qt::Key_Down : Qt::Key_Up);
+        Press(Qt::Key_V, Qt::ControlModifier);
+        FCopiedCell = {TGridCoord{Grid()->Col(), Grid()->Row()}, value};
+        break;
+    }
     case Kind::PasteSame:
         QApplication::clipboard()->setText(ToQString(Cell(Grid()->Col(), Grid()->Row())));
         Press(Qt::Key_V, Qt::ControlModifier);
@@ -467,29 +570,51 @@ std::optional<std::string> RandomActionTest::Check(const Action& done, const std
         }
         break;
     case Kind::Paste:
+    case Kind::PasteBlock:
         if (!editedBefore && Grid()->hasFocus()) {
-            // A block: prices and quantities from the current cell down, each row committed.
-            std::vector<AnsiString> pasted = before;
-            const int col = Grid()->Col();
-            int row = Grid()->Row();
-            for (const std::vector<AnsiString>& fields : PastedLines(done.Text)) {
-                if (row >= Grid()->RowCount()) {
-                    break;
-                }
-                const std::size_t at = static_cast<std::size_t>(row * cols);
-                for (std::size_t k = 0; k < fields.size() && col + k <= 2; ++k) {
-                    pasted[at + col + k] = fields[k];
-                }
-                const auto price = Reference::ReadInteger(pasted[at + 1], 32).value_or(0);
-                const auto quantity = Reference::ReadInteger(pasted[at + 2], 32).value_or(0);
-                pasted[at + 1] = Reference::CellText(price);
-                pasted[at + 2] = Reference::CellText(quantity);
-                pasted[at + 3] = Reference::CellText(price * quantity);
-                ++row;
+            const Reference::Pasted pasted = Reference::Paste(done.Text, Grid()->Col(), Grid()->Row(), before);
+            if (after != pasted.Cells) {
+                return "the pasted block did not fill the rows as a second reading of it does";
             }
-            if (after != pasted) {
-                return "the pasted block did not fill the rows from the current cell down as typed entries";
+            if (StatusMessage().toStdString() != pasted.Message) {
+                return "the paste said '" + StatusMessage().toStdString() + "' instead of '" + pasted.Message + "'";
             }
+        }
+        break;
+    case Kind::Enter:
+        if (editedBefore && !editing) {
+            // The row as a user's numbers read: what cannot be read emptied, and the status bar saying so.
+            const int row = editedBefore->Y;
+            const std::size_t at = static_cast<std::size_t>(row * cols);
+            const std::optional<Reference::Wide> price = Reference::ReadUserNumber(before[at + 1]);
+            const std::optional<Reference::Wide> quantity = Reference::ReadUserNumber(before[at + 2]);
+            if (after[at + 1] != Reference::CellText(price.value_or(0)) ||
+                after[at + 2] != Reference::CellText(quantity.value_or(0))) {
+                why << "'" << before[at + 1] << "' x '" << before[at + 2] << "' committed as '" << after[at + 1]
+                    << "' x '" << after[at + 2] << "'";
+                return why.str();
+            }
+            if (!price || !quantity) {
+                const int col = price ? 2 : 1;
+                const QString text = ToQString(before[at + static_cast<std::size_t>(col)]);
+                const QString message = QString::fromUtf8("'%1' は数値として読めません（%2行目の%3）")
+                                            .arg(text.size() > 16 ? text.left(16) + QChar(u'…') : text,
+                                                 QString::number(row), QString::fromUtf8(price ? "数量" : "単価"));
+                if (StatusMessage() != message) {
+                    return "an unreadable entry said '" + StatusMessage().toStdString() + "'";
+                }
+            }
+        }
+        break;
+    case Kind::RoundTripQuotation:
+        if (after != FCopiedSheet || Fields() != FCopiedFields) {
+            return "the quotation copied, cleared and pasted back is not the sheet that was copied";
+        }
+        break;
+    case Kind::RoundTripCell:
+        if (FCopiedCell && Cell(FCopiedCell->first.X, FCopiedCell->first.Y) != FCopiedCell->second) {
+            return "the cell copied holds '" + FCopiedCell->second + "', pasted it gave '" +
+                   Cell(FCopiedCell->first.X, FCopiedCell->first.Y) + "'";
         }
         break;
     case Kind::CopyCell:
@@ -497,9 +622,11 @@ std::optional<std::string> RandomActionTest::Check(const Action& done, const std
             return "Ctrl+C changed the sheet";
         }
         // Only the grid itself takes Ctrl+C so; the editor or a total field copies its own selection.
-        if (Grid()->hasFocus() &&
-            QApplication::clipboard()->text() != ToQString(Grid()->DisplayText(Grid()->Col(), Grid()->Row()))) {
-            return "Ctrl+C did not copy the current cell as shown";
+        if (Grid()->hasFocus()) {
+            const AnsiString cell = Grid()->DisplayText(Grid()->Col(), Grid()->Row());
+            if (QApplication::clipboard()->text() != (cell.empty() ? QStringLiteral("0") : ToQString(cell))) {
+                return "Ctrl+C did not copy the current cell as shown, or 0 for an empty one";
+            }
         }
         break;
     case Kind::CopyQuotation: {
@@ -509,7 +636,7 @@ std::optional<std::string> RandomActionTest::Check(const Action& done, const std
         QStringList lines = QApplication::clipboard()->text().split(QStringLiteral("\r\n"));
         QStringList quotation{QString::fromUtf8("番号\t単価\t数量\t金額\t小計対象")};
         for (int r = 1; r < Grid()->RowCount(); ++r) {
-            if (!Cell(1, r).empty() || !Cell(2, r).empty() || !Cell(3, r).empty()) {
+            if (!Cell(1, r).empty() || !Cell(2, r).empty() || !Cell(3, r).empty() || Cell(0, r).starts_with("* ")) {
                 quotation << QStringLiteral("%1\t%2\t%3\t%4\t%5")
                                  .arg(r)
                                  .arg(ToQString(Cell(1, r)), ToQString(Cell(2, r)), ToQString(Cell(3, r)),

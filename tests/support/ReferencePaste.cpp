@@ -1,0 +1,188 @@
+#include "support/ReferencePaste.h"
+
+#include "support/ReferenceSheet.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <optional>
+
+namespace Reference {
+
+namespace {
+
+constexpr int Columns = 4;
+constexpr int LastRow = 100;
+
+struct Given {
+    int Row;
+    std::optional<std::string> Price, Quantity;
+    std::optional<bool> Marked;
+};
+
+std::string Trimmed(const std::string& text) {
+    return QString::fromStdString(text).trimmed().toStdString();
+}
+
+bool IsNumber(const std::string& text) {
+    return !Trimmed(text).empty() && ReadUserNumber(text).has_value();
+}
+
+std::vector<std::string> CommaSeparated(const QString& line) {
+    std::vector<std::string> fields{""};
+    bool quoted = false;
+    bool atStart = true;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (quoted && c == QLatin1Char('"')) {
+            if (i + 1 < line.size() && line[i + 1] == QLatin1Char('"')) {
+                fields.back() += '"';
+                ++i;
+            } else {
+                quoted = false;
+            }
+        } else if (quoted) {
+            fields.back() += QString(c).toStdString();
+        } else if (c == QLatin1Char(',')) {
+            fields.emplace_back();
+            atStart = true;
+            continue;
+        } else if (c == QLatin1Char('"') && atStart) {
+            quoted = true;
+        } else {
+            fields.back() += QString(c).toStdString();
+        }
+        atStart = false;
+    }
+    return fields;
+}
+
+std::vector<std::string> LineFields(const QString& line) {
+    if (line.contains(QLatin1Char('\t'))) {
+        std::vector<std::string> fields;
+        for (const QString& field : line.split(QLatin1Char('\t'))) {
+            fields.push_back(field.toStdString());
+        }
+        return fields;
+    }
+    if (line.contains(QLatin1Char(',')) && IsNumber(line.toStdString())) {
+        return {line.toStdString()};
+    }
+    return CommaSeparated(line);
+}
+
+std::optional<std::string> FieldAt(const std::vector<std::string>& fields, std::optional<std::size_t> at) {
+    return at && *at < fields.size() ? std::optional(fields[*at]) : std::nullopt;
+}
+
+std::optional<std::size_t> Named(const std::vector<std::string>& captions, const std::string& name) {
+    for (std::size_t i = 0; i < captions.size(); ++i) {
+        if (Trimmed(captions[i]) == name) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+Pasted Paste(const QString& text, int col, int row, std::vector<std::string> cells) {
+    QString normalised = text;
+    normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (normalised.endsWith(QLatin1Char('\n'))) {
+        normalised.chop(1);
+    }
+    const QStringList lines = text.isEmpty() ? QStringList() : normalised.split(QLatin1Char('\n'));
+
+    std::vector<Given> given;
+    std::size_t leftOut = 0;
+    const std::vector<std::string> captions = lines.isEmpty() ? std::vector<std::string>() : LineFields(lines[0]);
+    const std::vector<std::string> quotation{"番号", "単価", "数量", "金額", "小計対象"};
+    std::vector<std::string> firstFive;
+    for (std::size_t i = 0; i < std::min<std::size_t>(5, captions.size()); ++i) {
+        firstFive.push_back(Trimmed(captions[i]));
+    }
+    const std::optional<std::size_t> priceAt = Named(captions, "単価"), quantityAt = Named(captions, "数量");
+    if (firstFive == quotation) {
+        bool totalsFigures = false;
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const std::vector<std::string> fields = LineFields(lines[i]);
+            const bool blank = std::all_of(fields.begin(), fields.end(),
+                                           [](const std::string& field) { return Trimmed(field).empty(); });
+            if (totalsFigures || blank) {
+                totalsFigures = false;
+                continue;
+            }
+            if (Trimmed(fields[0]) == "合計") {
+                totalsFigures = true;
+                continue;
+            }
+            const std::optional<Wide> number = ReadUserNumber(fields[0]);
+            if (!number || *number < 1 || *number > LastRow) {
+                ++leftOut;
+                continue;
+            }
+            given.push_back({static_cast<int>(*number), FieldAt(fields, 1).value_or(""),
+                             FieldAt(fields, 2).value_or(""), !Trimmed(FieldAt(fields, 4).value_or("")).empty()});
+        }
+    } else {
+        const bool named = priceAt || quantityAt;
+        const std::optional<std::size_t> price = named      ? priceAt
+                                                 : col == 1 ? std::optional<std::size_t>(0)
+                                                            : std::nullopt;
+        const std::optional<std::size_t> quantity = named ? quantityAt : col == 1 ? 1 : 0;
+        int r = row;
+        for (qsizetype i = named ? 1 : 0; i < lines.size(); ++i, ++r) {
+            if (r > LastRow) {
+                ++leftOut;
+                continue;
+            }
+            const std::vector<std::string> fields = LineFields(lines[i]);
+            given.push_back({r, FieldAt(fields, price), FieldAt(fields, quantity), std::nullopt});
+        }
+    }
+
+    const auto gives = [](const Given& g) {
+        return g.Marked || (g.Price && IsNumber(*g.Price)) || (g.Quantity && IsNumber(*g.Quantity));
+    };
+    if (std::none_of(given.begin(), given.end(), gives)) {
+        return {cells, "貼り付ける数値がありません"};
+    }
+    std::vector<bool> filled(LastRow + 1);
+    std::size_t unread = 0;
+    for (const Given& g : given) {
+        const std::size_t at = static_cast<std::size_t>(g.Row * Columns);
+        if (g.Price) {
+            cells[at + 1] = *g.Price;
+        }
+        if (g.Quantity) {
+            cells[at + 2] = *g.Quantity;
+        }
+        if (g.Marked) {
+            cells[at] = (*g.Marked ? "* " : "") + std::to_string(g.Row);
+        }
+        const std::optional<Wide> price = ReadUserNumber(cells[at + 1]);
+        const std::optional<Wide> quantity = ReadUserNumber(cells[at + 2]);
+        unread += !price + !quantity;
+        cells[at + 1] = CellText(price.value_or(0));
+        cells[at + 2] = CellText(quantity.value_or(0));
+        cells[at + 3] = CellText(price.value_or(0) * quantity.value_or(0));
+        if (gives(g)) {
+            filled[static_cast<std::size_t>(g.Row)] = true;
+        }
+    }
+    std::string message = std::to_string(std::count(filled.begin(), filled.end(), true)) + "行を貼り付けました";
+    std::vector<std::string> details;
+    if (unread > 0) {
+        details.push_back("読めない値 " + std::to_string(unread) + " 個");
+    }
+    if (leftOut > 0) {
+        details.push_back("入りきらない " + std::to_string(leftOut) + " 行");
+    }
+    if (!details.empty()) {
+        message += "（" + details[0] + (details.size() > 1 ? "、" + details[1] : "") + "）";
+    }
+    return {cells, message};
+}
+
+} // namespace Reference
