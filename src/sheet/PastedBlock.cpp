@@ -180,6 +180,10 @@ TPastedBlock ColumnRows(TLines& lines, std::optional<std::size_t> priceAt, std::
 } // namespace
 
 TPastedBlock ReadPastedBlock(QStringView text, int col, int row, int rows) {
+    // A text saved as UTF-8 for spreadsheets may begin with a byte-order mark.
+    if (text.startsWith(QChar(0xFEFF))) {
+        text = text.mid(1);
+    }
     TLines lines(text);
     if (lines.AtEnd()) {
         return {};

@@ -58,6 +58,8 @@ TEST(PastedBlock, ReadsBlocksAsSpreadsheetsAndTheProgramWriteThem) {
          "番号\t単価\t数量\t金額\t小計対象\n0\t1\t1\t1\t\n101\t1\t1\t1\t\nx\t1\t1\t1\t\n"
          "\t1\t1\t1\t\n１００\t1\t1\t1\t\n",
          1, 1, "100:1/1/unmarked", 4},
+        {"a quotation behind a byte-order mark", "\xEF\xBB\xBF番号\t単価\t数量\t金額\t小計対象\n6\t1\t2\t2\t\n", 1, 1,
+         "6:1/2/unmarked", 0},
         {"a quotation written back as CSV", "番号,単価,数量,金額,小計対象\r\n4,\"1,200\",2,2400,*\r\n", 1, 1,
          "4:1,200/2/marked", 0},
         {"columns named by a table's captions", "品名\t数量\t単価\r\nりんご\t3\t120\r\nみかん\t\t\r\n", 1, 10,

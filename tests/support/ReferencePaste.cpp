@@ -87,12 +87,13 @@ std::optional<std::size_t> Named(const std::vector<std::string>& captions, const
 } // namespace
 
 Pasted Paste(const QString& text, int col, int row, std::vector<std::string> cells) {
-    QString normalised = text;
+    const QString body = text.startsWith(QChar(0xFEFF)) ? text.mid(1) : text; // a byte-order mark is no text
+    QString normalised = body;
     normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     if (normalised.endsWith(QLatin1Char('\n'))) {
         normalised.chop(1);
     }
-    const QStringList lines = text.isEmpty() ? QStringList() : normalised.split(QLatin1Char('\n'));
+    const QStringList lines = body.isEmpty() ? QStringList() : normalised.split(QLatin1Char('\n'));
 
     std::vector<Given> given;
     std::size_t leftOut = 0;
