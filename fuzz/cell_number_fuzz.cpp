@@ -9,6 +9,8 @@
 #include "sheet/UserNumber.h"
 #include "support/ReferenceSheet.h"
 
+#include <QString>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
