@@ -6,12 +6,17 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-#include <limits>
+namespace {
+
+// Far above the longest number a cell takes, even full-width with a yen sign; a huge paste is cut here.
+constexpr int MaxEditLength = 256;
+
+} // namespace
 
 // A child of the grid itself, not of its viewport, so that a screen reader finds it inside the table.
 TInplaceEdit::TInplaceEdit(TStringGrid* grid) : QLineEdit(grid), FGrid(grid) {
     setFrame(false);
-    setMaxLength(std::numeric_limits<int>::max()); // a pasted text is never cut short
+    setMaxLength(MaxEditLength);
 }
 
 void TInplaceEdit::keyPressEvent(QKeyEvent* event) {

@@ -1,6 +1,7 @@
 #include "support/SheetFixture.h"
 
 #include "platform/InplaceEdit.h"
+#include "platform/QtText.h"
 #include "platform/SysUtils.h"
 #include "support/ModalDriver.h"
 
@@ -297,6 +298,35 @@ TEST_F(ClipboardTest, PastedFormsFillTheSheetAsTheyReadAndTheMessageTellsWhatHap
         }
         EXPECT_EQ(Status(), c.Message);
         ExpectRowsAddUp();
+    }
+}
+
+// State: an open price cell holding "1". Action: Ctrl+V. Expected: the editor, and the cell it writes on
+// every change, take the paste up to 256 characters in all; what fits is kept whole.
+TEST_F(ClipboardTest, AnOpenCellTakesAPasteUpTo256Characters) {
+    const QString rows = QStringLiteral("1200\t3\r\n").repeated((10 << 20) / 8); // 10 MiB of a sheet's rows
+    const QString nines(255, QLatin1Char('9'));
+    const struct {
+        const char* What;
+        QString Pasted;
+        QString Held;
+    } cases[] = {
+        {"10 MiB of rows", rows, QLatin1Char('1') + rows.left(255)},
+        {"just enough to fill it", nines, QLatin1Char('1') + nines},
+        {"one more than that", nines + QLatin1Char('8'), QLatin1Char('1') + nines},
+        {"a full-width price", QString::fromUtf8("￥１，２００"), QString::fromUtf8("1￥１，２００")},
+    };
+    for (const auto& c : cases) {
+        GoTo(1, 4);
+        Type(QStringLiteral("1"));
+        QApplication::clipboard()->setText(c.Pasted);
+        Press(Qt::Key_V, Qt::ControlModifier);
+        ASSERT_TRUE(Grid()->EditorMode()) << c.What;
+        const QString held = Grid()->InplaceEditor()->text();
+        ASSERT_EQ(held.size(), c.Held.size()) << c.What; // before a text too long to print
+        EXPECT_EQ(held, c.Held) << c.What;
+        EXPECT_EQ(Cell(1, 4), FromQString(c.Held)) << c.What;
+        Press(Qt::Key_Escape);
     }
 }
 

@@ -162,7 +162,7 @@ const std::array<QString, 35> PasteTexts{
     QString::fromUtf8("明日までに\n送ること"),
     QString::fromUtf8("漢字"),
     QString(),
-    QString(3000, QLatin1Char('0')) + QStringLiteral("7"), // long, yet reads as 7
+    QString(3000, QLatin1Char('0')) + QStringLiteral("7"), // long, yet reads as 7 in a block; an open cell cuts it
     QString(3000, QLatin1Char('9')),
     QString(100000, QLatin1Char('1')),
 };
