@@ -47,7 +47,8 @@ QString QuotationText(const std::vector<TQuotationRow>& rows, const TTotalsTexts
 }
 
 QString QuotationHtml(const std::vector<TQuotationRow>& rows, const TTotalsTexts& shown) {
-    QString html = QStringLiteral("<table>\n");
+    // Without it a reader of the bytes, such as a browser handed the clipboard, may take them for Latin-1.
+    QString html = QStringLiteral("<meta charset=\"utf-8\">\n<table>\n");
     for (const QStringList& line : Lines(rows, shown)) {
         html += QStringLiteral("<tr>");
         for (const QString& field : line) {

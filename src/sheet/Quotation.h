@@ -20,5 +20,5 @@ struct TQuotationRow {
 // line, then the four totals' captions and their figures without thousands separators.
 QString QuotationText(const std::vector<TQuotationRow>& rows, const TTotalsTexts& shown);
 
-// The same as an HTML table, for mail and word processors.
+// The same as an HTML table that declares its charset, for mail and word processors.
 QString QuotationHtml(const std::vector<TQuotationRow>& rows, const TTotalsTexts& shown);

@@ -34,7 +34,7 @@ TEST(Quotation, AFigureThatCannotBeHeldStaysAsShown) {
 TEST(Quotation, AsHtmlIsATableOfTheSameLines) {
     const TTotalsTexts shown{"3,600", "180", "3,780", "<b>"};
     const QString html = QuotationHtml(Rows, shown);
-    EXPECT_TRUE(html.startsWith(QStringLiteral("<table>\n")));
+    EXPECT_TRUE(html.startsWith(QStringLiteral("<meta charset=\"utf-8\">\n<table>\n"))) << "the charset first";
     EXPECT_EQ(html.count(QStringLiteral("<tr>")), 6);
     EXPECT_TRUE(html.contains(QStringLiteral("<tr><td>3</td><td>1200</td><td>3</td><td>3600</td><td>*</td></tr>")));
     EXPECT_TRUE(html.contains(QStringLiteral("<td>3600</td><td>180</td><td>3780</td><td>&lt;b&gt;</td>")));
