@@ -4,6 +4,7 @@
 #include "platform/InplaceEdit.h"
 #include "platform/QtText.h"
 
+#include <QApplication>
 #include <QWindow>
 
 namespace {
@@ -275,7 +276,7 @@ QStringList TGridCellAccessible::actionNames() const {
 }
 
 void TGridCellAccessible::doAction(const QString& name) {
-    if (actionNames().contains(name)) {
+    if (actionNames().contains(name) && !IsBlocked()) {
         FGrid->DblClickCell(FCol, FRow);
     }
 }
@@ -290,6 +291,12 @@ bool TGridCellAccessible::IsRowLabel() const {
 
 bool TGridCellAccessible::IsCurrent() const {
     return FCol == FGrid->Col() && FRow == FGrid->Row();
+}
+
+// A modal window other than the grid's own stands over it: the grid takes no click then, nor a reader's action.
+bool TGridCellAccessible::IsBlocked() const {
+    const QWidget* modal = QApplication::activeModalWidget();
+    return modal && modal != FGrid->window();
 }
 
 void AnnounceCurrentCell(TStringGrid& grid) {

@@ -56,7 +56,7 @@ private:
 };
 
 // One cell of a grid. It stays valid while its grid exists and still has the cell. A data row's label
-// offers the grid's row label action.
+// offers the grid's row label action, which does nothing while a modal window blocks the grid.
 class TGridCellAccessible : public QAccessibleInterface,
                             public QAccessibleTableCellInterface,
                             public QAccessibleActionInterface {
@@ -101,6 +101,7 @@ private:
     bool IsFixed() const;
     bool IsRowLabel() const;
     bool IsCurrent() const;
+    bool IsBlocked() const;
 
     QPointer<TStringGrid> FGrid;
     int FCol;

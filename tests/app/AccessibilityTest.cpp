@@ -2,6 +2,7 @@
 #include "support/ModalDriver.h"
 #include "support/SheetFixture.h"
 
+#include "platform/QtText.h"
 #include "tax/FR0020TX.h"
 
 #include <QAccessible>
@@ -13,12 +14,21 @@
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
 QAccessibleInterface* Accessible(QObject* object) {
     return QAccessible::queryAccessibleInterface(object);
 }
+
+// The label of a data row (1 to 100), as a reader reaches it from a cell of the row.
+QAccessibleInterface* RowLabel(TStringGrid* grid, int row) {
+    QAccessibleTableInterface* table = Accessible(grid)->tableInterface();
+    return table->cellAt(row - 1, 0)->tableCellInterface()->rowHeaderCells().value(0);
+}
+
+const QString ToggleAction = QStringLiteral("小計対象の切替");
 
 TEST_F(SheetTest, TheTotalFieldsAreReadOutUnderTheirCaptionsAndCannotBeEdited) {
     Enter(1, 1, QStringLiteral("1200"));
@@ -86,21 +96,17 @@ TEST_F(SheetTest, TheSheetReadsAsATableOfWhatItShows) {
 }
 
 TEST_F(SheetTest, AReaderMarksARowThroughItsLabelsActionAndHearsTheMark) {
-    QAccessibleTableInterface* table = Accessible(Grid())->tableInterface();
-    const auto label = [&](int row) {
-        return table->cellAt(row - 1, 0)->tableCellInterface()->rowHeaderCells().value(0);
-    };
-    const QString toggle = QStringLiteral("小計対象の切替");
+    const auto label = [this](int row) { return RowLabel(Grid(), row); };
     Enter(1, 3, QStringLiteral("1200"));
     Enter(2, 3, QStringLiteral("3"));
     Enter(1, 100, QStringLiteral("7"));
     Enter(2, 100, QStringLiteral("2"));
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5")); // an open edit on row 100
     ASSERT_NE(label(3)->actionInterface(), nullptr);
-    EXPECT_EQ(label(3)->actionInterface()->actionNames(), QStringList{toggle});
+    EXPECT_EQ(label(3)->actionInterface()->actionNames(), QStringList{ToggleAction});
 
     AccessibilityProbe probe;
-    label(3)->actionInterface()->doAction(toggle);
+    label(3)->actionInterface()->doAction(ToggleAction);
     EXPECT_FALSE(Grid()->EditorMode()) << "the edit ends as under a double-click";
     EXPECT_EQ(Cell(2, 100), "5");
     EXPECT_EQ(Cell(0, 3), "* 3");
@@ -110,12 +116,58 @@ TEST_F(SheetTest, AReaderMarksARowThroughItsLabelsActionAndHearsTheMark) {
     EXPECT_EQ(probe.NamesOf(QAccessible::NameChanged).back(), QStringLiteral("* 3"));
     EXPECT_EQ(probe.NamesOf(QAccessible::DescriptionChanged).back(), QStringLiteral("* 3"));
 
-    label(100)->actionInterface()->doAction(toggle);
+    label(100)->actionInterface()->doAction(ToggleAction);
     EXPECT_EQ(Fields()[3], "3,635");
-    label(3)->actionInterface()->doAction(toggle);
+    label(3)->actionInterface()->doAction(ToggleAction);
     EXPECT_EQ(Cell(0, 3), "3");
     EXPECT_EQ(label(3)->text(QAccessible::Description), QString());
     EXPECT_EQ(Fields()[3], "35");
+}
+
+// State: a row entered. Action: its label's action, from a reader, while the Clear question or the
+// tax-rate dialog is up, then after it closed. Expected: nothing changes while the window is up, as a
+// click on the label would change nothing; after it the action switches the mark again.
+TEST_F(SheetTest, WhileAModalWindowIsUpTheLabelsActionDoesNothing) {
+    Application->CreateForm(FrmFR0020TX);
+    Enter(1, 3, QStringLiteral("1200"));
+    Enter(2, 3, QStringLiteral("3"));
+    QAccessibleActionInterface* action = RowLabel(Grid(), 3)->actionInterface();
+    ASSERT_NE(action, nullptr);
+    const struct {
+        const char* Modal;
+        std::function<void()> Open;
+        std::function<void(QWidget*)> Close;
+        AnsiString Label; // after the action that follows
+        AnsiString Subtotal;
+    } cases[] = {
+        {"the Clear question", [this] { Press(Qt::Key_D, Qt::ControlModifier); },
+         [](QWidget*) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }, "* 3", "3,600"},
+        {"the tax-rate dialog", [this] { Form->MnuTax->trigger(); },
+         [](QWidget*) { QTest::mouseClick(FrmFR0020TX->BtnCancel, Qt::LeftButton); }, "3", ""},
+    };
+    for (const auto& c : cases) {
+        const AnsiString label = Cell(0, 3);
+        const std::array<AnsiString, 4> fields = Fields();
+        bool acted = false;
+        AnswerNextModal([&](QWidget* modal) {
+            action->doAction(ToggleAction);
+            QApplication::processEvents();
+            acted = true;
+            EXPECT_EQ(Cell(0, 3), label) << c.Modal;
+            EXPECT_EQ(FromQString(AccessibleName(RowLabel(Grid(), 3))), label) << c.Modal;
+            EXPECT_EQ(Fields(), fields) << c.Modal;
+            c.Close(modal);
+        });
+        c.Open();
+        ASSERT_TRUE(acted) << c.Modal;
+        ASSERT_FALSE(ModalIsUp()) << c.Modal;
+        EXPECT_EQ(Cell(0, 3), label) << "nothing comes of it once " << c.Modal << " closed";
+
+        action->doAction(ToggleAction);
+        EXPECT_EQ(Cell(0, 3), c.Label) << "after " << c.Modal;
+        EXPECT_EQ(Fields()[3], c.Subtotal) << "after " << c.Modal;
+    }
+    delete FrmFR0020TX;
 }
 
 TEST_F(SheetTest, TheClearQuestionIsAnAlertWithItsTextAndButtons) {
