@@ -11,7 +11,8 @@ class QLineEdit;
 // A panel that draws the sunken frames of its line edits itself, behind them, so that a change of a
 // field's text repaints only the field's inside and not its anti-aliased frame. Each field looks, pixel
 // for pixel, as the framed line edit it was, and a press on its frame still reaches it. (A text too long
-// for the field is cut 2 pixels short of where the framed edit cut it.)
+// for the field is cut 2 pixels short of where the framed edit cut it.) Screen readers too are told the
+// frame's bounds as the field's (TFieldAccessible).
 class TFieldPanel : public QWidget {
 public:
     using QWidget::QWidget;

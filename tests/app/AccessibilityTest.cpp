@@ -1,7 +1,10 @@
+// Built into both app_tests and hidpi_tests, so that a reader's view is checked at scale 1 and at scale 2.
+
 #include "support/AccessibilityProbe.h"
 #include "support/ModalDriver.h"
 #include "support/SheetFixture.h"
 
+#include "platform/FieldPanel.h"
 #include "platform/QtText.h"
 #include "tax/FR0020TX.h"
 
@@ -30,6 +33,8 @@ QAccessibleInterface* RowLabel(TStringGrid* grid, int row) {
 
 const QString ToggleAction = QStringLiteral("小計対象の切替");
 
+// Each field is where its frame is drawn, at its designed place in the top panel, as it was when the
+// line edit drew its own frame.
 TEST_F(SheetTest, TheTotalFieldsAreReadOutUnderTheirCaptionsAndCannotBeEdited) {
     Enter(1, 1, QStringLiteral("1200"));
     Enter(2, 1, QStringLiteral("3"));
@@ -38,18 +43,23 @@ TEST_F(SheetTest, TheTotalFieldsAreReadOutUnderTheirCaptionsAndCannotBeEdited) {
         QLineEdit* Field;
         const char* Caption;
         const char* Shown;
+        QPoint Place;
     } fields[] = {
-        {Form->EdtGokei, "合計", "3,600"},
-        {Form->EdtZeiKei, "税額", "180"},
-        {Form->EdtSouKei, "総計", "3,780"},
-        {Form->EdtSyokei, "小計", "3,600"},
+        {Form->EdtGokei, "合計", "3,600", {48, 7}},
+        {Form->EdtZeiKei, "税額", "180", {240, 7}},
+        {Form->EdtSouKei, "総計", "3,780", {48, 31}},
+        {Form->EdtSyokei, "小計", "3,600", {240, 31}},
     };
     for (const auto& f : fields) {
         QAccessibleInterface* field = Accessible(f.Field);
+        EXPECT_EQ(field->rect(), QRect(Form->PnlTop->mapToGlobal(f.Place), QSize(137, 20))) << f.Caption;
         EXPECT_EQ(AccessibleName(field), QString::fromUtf8(f.Caption));
         EXPECT_EQ(field->role(), QAccessible::EditableText) << f.Caption;
         EXPECT_TRUE(field->state().readOnly) << f.Caption;
         EXPECT_EQ(field->text(QAccessible::Value), QString::fromUtf8(f.Shown)) << f.Caption;
+        QAccessibleTextInterface* text = field->textInterface();
+        ASSERT_NE(text, nullptr) << f.Caption;
+        EXPECT_EQ(text->text(0, text->characterCount()), QString::fromUtf8(f.Shown)) << f.Caption;
     }
 }
 

@@ -2,8 +2,10 @@
 
 #include "platform/FieldPanel.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProxyStyle>
 #include <QPushButton>
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -135,6 +138,68 @@ TEST_F(FieldPanelTest, APressOnTheFrameReachesTheFieldWhereItIs) {
     EXPECT_EQ(Field->cursorPosition(), 0);
     QTest::mouseClick(Panel, Qt::LeftButton, {}, QPoint(Place.left() - 2, Place.center().y()));
     EXPECT_EQ(Field->cursorPosition(), 0) << "a press beside the frame is not the field's";
+}
+
+// A reader is told the field's bounds where the frame the user sees is, as it was told the framed line
+// edit's, and finds each character where the framed line edit has it: a point in the left quarter of the
+// character lies before it there, one in its right quarter after it.
+TEST_F(FieldPanelTest, AReaderFindsTheFieldAtItsFrameAndItsCharactersWhereTheFramedLineEditHasThem) {
+    QLabel caption(QString::fromUtf8("合計"), Panel);
+    caption.setBuddy(Field);
+    QAccessibleInterface* field = QAccessible::queryAccessibleInterface(Field);
+    QAccessibleInterface* framed = QAccessible::queryAccessibleInterface(Reference);
+    const QPoint toDrawn = Drawn.mapToGlobal(QPoint()) - Framed.mapToGlobal(QPoint());
+    EXPECT_EQ(field->rect(), QRect(Panel->mapToGlobal(Place.topLeft()), Place.size()));
+    EXPECT_EQ(field->rect(), framed->rect().translated(toDrawn));
+    EXPECT_EQ(field->role(), QAccessible::EditableText);
+    EXPECT_TRUE(field->state().readOnly);
+    EXPECT_FALSE(field->state().editable);
+    EXPECT_EQ(field->text(QAccessible::Name).toStdString(), "合計");
+
+    QAccessibleTextInterface* text = field->textInterface();
+    ASSERT_NE(text, nullptr);
+    for (const char* shown : {"1,234,567", "桁あふれ", "99,999,999,999.9999"}) {
+        Field->setText(QString::fromUtf8(shown));
+        Reference->setText(Field->text());
+        EXPECT_EQ(field->text(QAccessible::Value).toStdString(), shown);
+        const int length = text->characterCount();
+        ASSERT_EQ(length, Field->text().size()) << shown;
+        EXPECT_EQ(text->text(0, length).toStdString(), shown);
+        for (const int caret : {0, length}) {
+            Field->setCursorPosition(caret);
+            for (int k = 0; k < length; ++k) {
+                const QRect box = text->characterRect(k);
+                EXPECT_TRUE(field->rect().contains(box)) << shown << " " << k;
+                const int y = box.center().y();
+                const int quarter = box.width() / 4;
+                for (const auto& [x, offset] : {std::pair{box.left() + quarter, k}, {box.right() - quarter, k + 1}}) {
+                    EXPECT_EQ(framed->textInterface()->offsetAtPoint(QPoint(x, y) - toDrawn), offset)
+                        << shown << " " << k << ", caret at " << caret;
+                    EXPECT_EQ(text->offsetAtPoint(QPoint(x, y)), offset) << shown << " " << k;
+                }
+            }
+        }
+    }
+}
+
+// The caret and the selection are the line edit's own, both ways.
+TEST_F(FieldPanelTest, AReaderSeesAndMovesTheFieldsCaretAndSelection) {
+    Field->setText(QStringLiteral("3,888"));
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(Field)->textInterface();
+    ASSERT_NE(text, nullptr);
+    text->setSelection(0, 2, 5);
+    EXPECT_EQ(Field->selectedText(), QStringLiteral("888"));
+    EXPECT_EQ(text->selectionCount(), 1);
+    std::pair<int, int> selected;
+    text->selection(0, &selected.first, &selected.second);
+    EXPECT_EQ(selected, (std::pair{2, 5}));
+    text->removeSelection(0);
+    EXPECT_FALSE(Field->hasSelectedText());
+    EXPECT_EQ(text->selectionCount(), 0);
+    text->setCursorPosition(1);
+    EXPECT_EQ(Field->cursorPosition(), 1);
+    Field->setCursorPosition(4);
+    EXPECT_EQ(text->cursorPosition(), 4);
 }
 
 } // namespace
