@@ -36,6 +36,9 @@ for caption in TOTALS:
     if check(field is not None, "no text field named %r (found %s)" % (caption, named)):
         totals[caption] = field
         check(field.getState().contains(pyatspi.STATE_READ_ONLY), "total %r is not read-only" % caption)
+        box = field.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        check((box.width, box.height) == (137, 20),
+              "total %r is %dx%d, expected its frame's 137x20" % (caption, box.width, box.height))
 
 
 def read_totals():
