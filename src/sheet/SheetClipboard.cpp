@@ -52,8 +52,8 @@ void TFrmFR0010MN::CopyCell() {
     QGuiApplication::clipboard()->setText(shown.empty() ? QStringLiteral("0") : ToQString(shown));
 }
 
-// Each row the block gives is committed as a typed entry, and the totals once at the end. A block with
-// no number in it is taken for something else on the clipboard and changes nothing.
+// Each row the block gives is committed as a typed entry, and the totals once at the end. A block that
+// gives no row a number is taken for something else on the clipboard, or fits nowhere, and changes nothing.
 void TFrmFR0010MN::PasteBlock() {
     const TPastedBlock block =
         ReadPastedBlock(QGuiApplication::clipboard()->text(), SGMain->Col(), SGMain->Row(), SGMain->RowCount());
@@ -62,7 +62,7 @@ void TFrmFR0010MN::PasteBlock() {
                (pasted.Quantity && IsUserNumber(*pasted.Quantity));
     };
     if (std::none_of(block.Rows.begin(), block.Rows.end(), given)) {
-        StbNote->Show(NothingToPasteMessage());
+        StbNote->Show(block.LeftOut > 0 ? PastedMessage(0, 0, block.LeftOut) : NothingToPasteMessage());
         return;
     }
     std::vector<bool> filled(static_cast<std::size_t>(SGMain->RowCount()));

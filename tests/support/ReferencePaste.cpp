@@ -146,8 +146,11 @@ Pasted Paste(const QString& text, int col, int row, std::vector<std::string> cel
     const auto gives = [](const Given& g) {
         return g.Marked || (g.Price && IsNumber(*g.Price)) || (g.Quantity && IsNumber(*g.Quantity));
     };
-    if (std::none_of(given.begin(), given.end(), gives)) {
+    if (std::none_of(given.begin(), given.end(), gives) && leftOut == 0) {
         return {cells, "貼り付ける数値がありません"};
+    }
+    if (std::none_of(given.begin(), given.end(), gives)) {
+        return {cells, "0行を貼り付けました（入りきらない " + std::to_string(leftOut) + " 行）"};
     }
     std::vector<bool> filled(LastRow + 1);
     std::size_t unread = 0;
