@@ -3,17 +3,10 @@
 # clipboard_check.py copy and paste through the real X clipboard with real keys and clicks; File > Exit
 # must then have ended the program with status 0.
 set -euo pipefail
-kalnor=$1
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/session.sh"
 
-cp "$kalnor" "$work/kalnor"
-printf '[TAX]\r\nRATE=0.08\r\n' > "$work/kalnor.ini"
-start_display
-start_accessibility
-"$work/kalnor" &
-pid=$!
-session_pids+=("$pid")
+start_program "$1"
 # Debian's pyatspi belongs to the system interpreter, not to whatever python3 comes first on PATH.
 /usr/bin/python3 "$here/clipboard_check.py"
-ended "$pid"
+ended "$program"

@@ -56,6 +56,18 @@ start_accessibility() {
     export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 }
 
+# Starts a copy of the program $1 in $work with the rate 0.08 beside it, on a display of its own with the
+# accessibility bus, and sets $program to its pid.
+start_program() {
+    cp "$1" "$work/kalnor"
+    printf '[TAX]\r\nRATE=0.08\r\n' >"$work/kalnor.ini"
+    start_display
+    start_accessibility
+    "$work/kalnor" &
+    program=$!
+    session_pids+=("$program")
+}
+
 # Waits for a shown window whose title matches, and prints its id; one X client for the whole wait.
 window() {
     local id
