@@ -3,7 +3,8 @@
 // line edits, as a screen reader needs them; also with the totals merely painted), all in one run:
 // through real keys (a digit typed, then Enter, with only the Enter measured) and through the direct call
 // that Enter ends in. Also RecalcTotals beside the floor of parsing the 100 amounts and row labels, and
-// a paste of 10 MiB of lines.
+// a paste of 10 MiB of lines, and the undo and redo of a 100-row paste; last, the heap 10,000 undo steps of
+// single rows keep.
 // Prints CPU-time medians over repetitions and their ratios. With --count, runs each case a fixed number
 // of times for valgrind's callgrind instead: scripts/count-instructions reads the counts.
 
@@ -20,8 +21,11 @@
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
+#include <QUndoStack>
 
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -81,6 +85,16 @@ Qt::Key NextDigit() {
     static int digit = 0;
     digit = digit % 9 + 1;
     return static_cast<Qt::Key>(Qt::Key_0 + digit);
+}
+
+// 100 lines from the first row, each time other figures, so that every paste is a step.
+void PasteHundredRows(TFrmFR0010MN& form, TStringGrid* grid) {
+    static int paste = 0;
+    QApplication::clipboard()->setText(QStringLiteral("%1\t3\r\n").arg(++paste % 2 ? 1200 : 1300).repeated(100));
+    Activate(&form, grid);
+    grid->SetRow(1);
+    QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
+    Settle();
 }
 
 constexpr const char* Ideal = "ideal floor: 3 cells painted, 4 line edits";
@@ -164,7 +178,42 @@ std::vector<Case> Cases(TFrmFR0010MN& form, TablePeer& peer, IdealFloor& ideal, 
              QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
              Settle();
          }},
+        // A step of 100 rows, taken back and given again from the keyboard.
+        {"Kalnor undo of a 100-row paste through Ctrl+Z", [&form, grid] { PasteHundredRows(form, grid); },
+         [grid] {
+             QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
+             Settle();
+         }},
+        {"Kalnor redo of a 100-row paste through Ctrl+Y",
+         [&form, grid] {
+             PasteHundredRows(form, grid);
+             QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
+             Settle();
+         },
+         [grid] {
+             QTest::keyClick(grid, Qt::Key_Y, Qt::ControlModifier);
+             Settle();
+         }},
     };
+}
+
+// What 10,000 steps of one row each keep: the heap in use before and after them, per step.
+void ReportStepMemory(TFrmFR0010MN& form) {
+    constexpr int steps = 10000;
+    form.FSteps->clear();
+    Settle();
+    const std::size_t before = mallinfo2().uordblks;
+    for (int i = 0; i < steps; ++i) {
+        const int row = i % 100 + 1;
+        const AnsiString text = IntToStr(i + 1);
+        form.SGMain->Cells[1][row] = text;
+        form.FEditText = text;
+        form.SGMainSetEditText(form.SGMain, 1, row, text);
+    }
+    Settle();
+    const std::size_t after = mallinfo2().uordblks;
+    std::printf("\n%d single-row steps kept (of %d) hold %zu bytes of heap, %zu a step\n", form.FSteps->count(), steps,
+                after - before, (after - before) / static_cast<std::size_t>(steps));
 }
 
 // Under callgrind, each case's commits after warming up are counted, apart from their preparation.
@@ -258,6 +307,7 @@ int main(int argc, char* argv[]) {
     Ratio(reporter, "Kalnor commit through Enter", Painted);
     Ratio(reporter, "Kalnor commit through Enter", "QTableWidget commit through Enter");
     Ratio(reporter, "Kalnor commit, direct", "QTableWidget commit, direct");
+    ReportStepMemory(form);
     benchmark::Shutdown();
     return 0;
 }

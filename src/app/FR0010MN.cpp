@@ -17,6 +17,7 @@
 #include <QShortcut>
 #include <QShowEvent>
 #include <QStatusBar>
+#include <QUndoStack>
 
 #include <algorithm>
 
@@ -66,6 +67,14 @@ TFrmFR0010MN::TFrmFR0010MN(QWidget* Owner) : TForm(Owner) {
     MnuFile = MnuMain->addMenu(ToQString("ファイル(&F)"));
     MnuExit = MenuItem(MnuFile, "終了(&X)", &TFrmFR0010MN::MnuExitClick, this);
     MnuEdit = MnuMain->addMenu(ToQString("編集(&E)"));
+    FSteps = new QUndoStack(this);
+    MnuUndo = MenuItem(MnuEdit, "元に戻す(&U)", &TFrmFR0010MN::MnuUndoClick, this);
+    MnuUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    MnuRedo = MenuItem(MnuEdit, "やり直し(&R)", &TFrmFR0010MN::MnuRedoClick, this);
+    MnuRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    MnuEdit->addSeparator();
+    connect(FSteps, &QUndoStack::indexChanged, this, &TFrmFR0010MN::NameSteps);
+    NameSteps();
     MnuClear = MenuItem(MnuEdit, "クリア(&C)", &TFrmFR0010MN::MnuClearClick, this);
     MnuClear->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
     MnuSyokeiClear = MenuItem(MnuEdit, "小計対象クリア(&S)", &TFrmFR0010MN::MnuSyokeiClearClick, this);
@@ -162,6 +171,11 @@ TFrmFR0010MN::TFrmFR0010MN(QWidget* Owner) : TForm(Owner) {
     OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
 }
 
+// The steps go with the window's children, after the menu they name could be told of them.
+TFrmFR0010MN::~TFrmFR0010MN() {
+    disconnect(FSteps, nullptr, this, nullptr);
+}
+
 void TFrmFR0010MN::FormCreate(TObject*) {
     Application->OnMessage = [this](TMsg& Msg, bool& Handled) { AppMessage(Msg, Handled); };
     SetCaption(Application->Title());
@@ -202,6 +216,7 @@ void TFrmFR0010MN::MnuSyokeiClearClick(TObject*) {
 void TFrmFR0010MN::MnuSyokeiToggleClick(TObject*) {
     ToggleMark(SGMain->Row());
     RecalcTotals();
+    RecordMarkStep(SGMain->Row());
 }
 
 // The totals are recomputed however the dialog closes.

@@ -10,6 +10,7 @@
 #include "platform/Forms.h"
 #include "platform/Grids.h"
 #include "sheet/Fixed4.h"
+#include "sheet/SheetStep.h"
 
 #include <vector>
 
@@ -20,6 +21,7 @@ class QLineEdit;
 class QMenu;
 class QMenuBar;
 class QStatusBar;
+class QUndoStack;
 class TFieldPanel;
 class TStatusNote;
 
@@ -37,6 +39,7 @@ class TFrmFR0010MN : public TForm {
 
 public:
     explicit TFrmFR0010MN(QWidget* Owner = nullptr);
+    ~TFrmFR0010MN() override;
 
     TFieldPanel* PnlTop;
     QMenuBar* MnuMain;
@@ -51,6 +54,8 @@ public:
     QLabel* Label1;
     QLabel* Label2;
     QMenu* MnuEdit;
+    QAction* MnuUndo;
+    QAction* MnuRedo;
     QAction* MnuClear;
     QAction* MnuSyokeiClear;
     QAction* MnuSyokeiToggle;
@@ -69,6 +74,8 @@ public:
     int FMouseY = 0;
     AnsiString FEditText;
     Fixed4 FTaxRate = 0;
+    QUndoStack* FSteps;                // every change to the sheet, for undo and redo
+    std::vector<TSheetRow> FCommitted; // each row as the last step left it, by row number
 
     void FormCreate(TObject* Sender);
     void MnuAboutClick(TObject* Sender);
@@ -84,6 +91,8 @@ public:
     void MnuSyokeiClearClick(TObject* Sender);
     void MnuSyokeiToggleClick(TObject* Sender);
     void MnuCopyQuotationClick(TObject* Sender);
+    void MnuUndoClick(TObject* Sender);
+    void MnuRedoClick(TObject* Sender);
     void MnuClearClick(TObject* Sender);
     void MnuTaxClick(TObject* Sender);
 
@@ -96,6 +105,12 @@ public:
     void CopyCell();
     void PasteBlock();
     void RecalcTotals();
+
+    TSheetRow SheetRow(int ARow) const;
+    void RecordStep(const QString& Text, int First, int Last, bool LabelsOnly);
+    void RecordMarkStep(int ARow);
+    void ApplyStep(const std::vector<TSheetRow>& Rows, const QString& Said);
+    void NameSteps();
 
     void ShowAboutBox();
 

@@ -11,6 +11,11 @@ namespace {
 // Far above the longest number a cell takes, even full-width with a yen sign; a huge paste is cut here.
 constexpr int MaxEditLength = 256;
 
+// Ctrl+Y redoes in a text box on the desktops our users come from; the line edit knows only Ctrl+Shift+Z.
+bool IsCtrlY(const QKeyEvent* event) {
+    return event->key() == Qt::Key_Y && event->modifiers() == Qt::ControlModifier;
+}
+
 } // namespace
 
 // A child of the grid itself, not of its viewport, so that a screen reader finds it inside the table.
@@ -19,7 +24,21 @@ TInplaceEdit::TInplaceEdit(TStringGrid* grid) : QLineEdit(grid), FGrid(grid) {
     setMaxLength(MaxEditLength);
 }
 
+// The window's redo shortcut must not take Ctrl+Y from the text; the line edit keeps Ctrl+Z and
+// Ctrl+Shift+Z itself.
+bool TInplaceEdit::event(QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride && IsCtrlY(static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return QLineEdit::event(event);
+}
+
 void TInplaceEdit::keyPressEvent(QKeyEvent* event) {
+    if (IsCtrlY(event)) {
+        redo();
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:

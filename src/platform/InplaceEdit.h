@@ -5,7 +5,7 @@
 class TStringGrid;
 
 // The grid's cell editor: a line edit that hands the grid's keys and its own
-// double-clicks and focus loss back to the grid.
+// double-clicks and focus loss back to the grid. Undo and redo keys act on its text, as in any text box.
 class TInplaceEdit : public QLineEdit {
     Q_OBJECT
 
@@ -13,6 +13,7 @@ public:
     explicit TInplaceEdit(TStringGrid* grid);
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;

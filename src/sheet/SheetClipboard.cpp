@@ -83,6 +83,7 @@ void TFrmFR0010MN::PasteBlock() {
         }
     }
     RecalcTotals();
-    StbNote->Show(
-        PastedMessage(static_cast<std::size_t>(std::count(filled.begin(), filled.end(), true)), unread, block.LeftOut));
+    const auto rows = static_cast<std::size_t>(std::count(filled.begin(), filled.end(), true));
+    RecordStep(ToQString("%1行の貼り付け").arg(rows), 1, SGMain->RowCount() - 1, false);
+    StbNote->Show(PastedMessage(rows, unread, block.LeftOut));
 }

@@ -10,8 +10,10 @@ void TFrmFR0010MN::InitSheet() {
     SGMain->Cells[1][0] = "単価";
     SGMain->Cells[2][0] = "数量";
     SGMain->Cells[3][0] = "金額";
+    FCommitted.assign(static_cast<std::size_t>(SGMain->RowCount()), TSheetRow());
     for (int r = 1; r < SGMain->RowCount(); ++r) {
         SGMain->Cells[0][r] = IntToStr(r);
+        FCommitted[static_cast<std::size_t>(r)] = SheetRow(r);
     }
 }
 
@@ -28,6 +30,7 @@ void TFrmFR0010MN::SGMainSetEditText(TObject*, int, int ARow, const AnsiString& 
     }
     const std::vector<TUnreadValue> unread = CommitRow(ARow);
     RecalcTotals();
+    RecordStep(ToQString("%1行目の入力").arg(ARow), ARow, ARow, false);
     if (!unread.empty()) {
         StbNote->Show(UnreadableMessage(ToQString(unread.front().Text), ARow, unread.front().Col));
     }
@@ -65,10 +68,18 @@ void TFrmFR0010MN::SGMainMouseDown(TObject*, TMouseButton, TShiftState, int X, i
 // Judged by the last press on the grid, so a double-click inside the editor counts where that press was.
 void TFrmFR0010MN::SGMainDblClick(TObject*) {
     const TGridCoord cell = SGMain->MouseCoord(FMouseX, FMouseY);
-    if (cell.Y > 0 && cell.X == 0) {
+    const bool onALabel = cell.Y > 0 && cell.X == 0;
+    if (onALabel) {
         ToggleMark(cell.Y);
     }
     RecalcTotals();
+    if (onALabel) {
+        RecordMarkStep(cell.Y);
+    }
+}
+
+void TFrmFR0010MN::RecordMarkStep(int ARow) {
+    RecordStep(ToQString("%1行目の小計対象の切替").arg(ARow), ARow, ARow, true);
 }
 
 // The label is rebuilt from the row number when the mark goes, not by taking the prefix away.
@@ -89,6 +100,7 @@ void TFrmFR0010MN::ClearSheet() {
     SGMain->SetRow(1);
     SGMain->Repaint();
     RecalcTotals();
+    RecordStep(ToQString("クリア"), 1, SGMain->RowCount() - 1, false);
     SGMain->SetFocus();
 }
 
@@ -98,4 +110,5 @@ void TFrmFR0010MN::ClearMarks() {
     }
     SGMain->Repaint();
     RecalcTotals();
+    RecordStep(ToQString("小計対象クリア"), 1, SGMain->RowCount() - 1, true);
 }

@@ -217,7 +217,10 @@ TEST_F(SheetTest, MenuItemsTellTheirShortcuts) {
     const struct {
         const char* Name;
         const char* Shortcut;
-    } items[] = {{"クリア(C)", "Ctrl+D"},
+    } items[] = {{"元に戻す(U)", "Ctrl+Z"},
+                 {"やり直し(R)", "Ctrl+Y"},
+                 {"", ""},
+                 {"クリア(C)", "Ctrl+D"},
                  {"小計対象クリア(S)", "Ctrl+Q"},
                  {"小計対象の切替(T)", "Ctrl+T"},
                  {"見積をコピー(P)", "Ctrl+Shift+C"}};
@@ -226,6 +229,15 @@ TEST_F(SheetTest, MenuItemsTellTheirShortcuts) {
         EXPECT_EQ(AccessibleName(edit->child(i)), QString::fromUtf8(items[i].Name));
         EXPECT_EQ(edit->child(i)->text(QAccessible::Accelerator), QString::fromLatin1(items[i].Shortcut));
     }
+    EXPECT_EQ(edit->child(2)->role(), QAccessible::Separator);
+    EXPECT_TRUE(edit->child(0)->state().disabled) << "nothing to undo yet";
+
+    // The undo and redo items name the step they would take back or give again.
+    Enter(1, 5, QStringLiteral("12"));
+    EXPECT_EQ(AccessibleName(edit->child(0)), QString::fromUtf8("元に戻す: 5行目の入力(U)"));
+    EXPECT_FALSE(edit->child(0)->state().disabled);
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(AccessibleName(edit->child(1)), QString::fromUtf8("やり直し: 5行目の入力(R)"));
 }
 
 } // namespace

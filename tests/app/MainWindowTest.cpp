@@ -55,8 +55,17 @@ TEST_F(SheetTest, WindowShowsTitleMenusAndStatus) {
     EXPECT_EQ(Form->MnuSyokeiToggle->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
     EXPECT_EQ(FromQString(Form->MnuCopyQuotation->text()), "見積をコピー(&P)");
     EXPECT_EQ(Form->MnuCopyQuotation->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
-    EXPECT_EQ(Form->MnuEdit->actions(),
-              (QList<QAction*>{Form->MnuClear, Form->MnuSyokeiClear, Form->MnuSyokeiToggle, Form->MnuCopyQuotation}));
+    EXPECT_EQ(FromQString(Form->MnuUndo->text()), "元に戻す(&U)");
+    EXPECT_EQ(Form->MnuUndo->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    EXPECT_EQ(FromQString(Form->MnuRedo->text()), "やり直し(&R)");
+    EXPECT_EQ(Form->MnuRedo->shortcuts(), (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Y),
+                                                               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}));
+    // Undo and redo at the top, apart; the designed items after them in their order.
+    const QList<QAction*> edit = Form->MnuEdit->actions();
+    ASSERT_EQ(edit.size(), 7);
+    EXPECT_TRUE(edit[2]->isSeparator());
+    EXPECT_EQ(edit, (QList<QAction*>{Form->MnuUndo, Form->MnuRedo, edit[2], Form->MnuClear, Form->MnuSyokeiClear,
+                                     Form->MnuSyokeiToggle, Form->MnuCopyQuotation}));
     EXPECT_EQ(FromQString(Form->MnuTax->text()), "税率設定(&T)");
     EXPECT_EQ(FromQString(Form->MnuAbout->text()), "バージョン情報(&A)");
     const QLabel* ready = Form->StbInfo->findChild<QLabel*>();

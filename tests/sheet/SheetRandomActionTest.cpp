@@ -10,19 +10,23 @@
 #include "support/ModalDriver.h"
 #include "support/ReferencePaste.h"
 #include "support/ReferenceSheet.h"
+#include "support/StepHistory.h"
 #include "support/UserInput.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <QUndoStack>
 #include <QWheelEvent>
 
 #include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -64,6 +68,12 @@ enum class Kind {
     PasteBlock,         // a block made up at random of the forms spreadsheets and people write
     RoundTripQuotation, // Edit > 見積をコピー, Clear, Ctrl+V
     RoundTripCell,      // Ctrl+C, the next row, Ctrl+V
+    Undo,
+    Redo,
+    RedoShift,
+    MenuUndo, // Alt+E, U
+    MenuRedo, // Alt+E, R
+    UndoAll,  // an open edit committed, then Ctrl+Z until nothing is left to undo
 };
 
 struct Action {
@@ -101,6 +111,9 @@ const KeyPress KeyPresses[] = {
     {Kind::ToggleMark, "Ctrl+T", Qt::Key_T, Qt::ControlModifier},
     {Kind::CopyCell, "Ctrl+C", Qt::Key_C, Qt::ControlModifier},
     {Kind::CopyQuotation, "Ctrl+Shift+C", Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier},
+    {Kind::Undo, "Ctrl+Z", Qt::Key_Z, Qt::ControlModifier},
+    {Kind::Redo, "Ctrl+Y", Qt::Key_Y, Qt::ControlModifier},
+    {Kind::RedoShift, "Ctrl+Shift+Z", Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier},
 };
 
 const KeyPress* KeyPressOf(Kind what) {
@@ -258,6 +271,12 @@ std::string Describe(const Action& action) {
         return "Ctrl+Shift+C, Edit > Clear answered Yes, Ctrl+V";
     case Kind::RoundTripCell:
         return "Ctrl+C, to the next row, Ctrl+V";
+    case Kind::MenuUndo:
+        return "Edit > 元に戻す from the keyboard";
+    case Kind::MenuRedo:
+        return "Edit > やり直し from the keyboard";
+    case Kind::UndoAll:
+        return "Enter if a cell is open, then Ctrl+Z until nothing is left";
     case Kind::Click:
         return "click " + where;
     case Kind::DoubleClick:
@@ -315,6 +334,12 @@ Action RandomAction(std::mt19937_64& random) {
         {Kind::PasteBlock, 3},
         {Kind::RoundTripQuotation, 0.5},
         {Kind::RoundTripCell, 1},
+        {Kind::Undo, 4},
+        {Kind::Redo, 2},
+        {Kind::RedoShift, 1},
+        {Kind::MenuUndo, 1},
+        {Kind::MenuRedo, 0.5},
+        {Kind::UndoAll, 0.2},
     };
     static std::discrete_distribution<int> pick = [] {
         std::vector<double> weights;
@@ -375,6 +400,10 @@ private:
     void Answer(const char* button);
     QPoint LinePoint(int col, int line) const;
     std::vector<AnsiString> Cells() const;
+    // The cells and the four fields, as the test's record of the steps keeps them.
+    StepHistory::Snapshot Sheet() const;
+    // The sheet is what the step the undo stack stands at left, but for a cell still being edited.
+    std::optional<std::string> CheckSteps();
     std::optional<std::string> Check(const Action& done, const std::vector<AnsiString>& before,
                                      std::optional<TGridCoord> editedBefore, const AnsiString& loadedBefore) const;
 
@@ -384,6 +413,7 @@ private:
     std::vector<AnsiString> FCopiedSheet;
     std::array<AnsiString, 4> FCopiedFields;
     std::optional<std::pair<TGridCoord, AnsiString>> FCopiedCell;
+    std::unique_ptr<StepHistory> FHistory;
 };
 
 QPoint RandomActionTest::LinePoint(int col, int line) const {
@@ -426,6 +456,28 @@ void RandomActionTest::Do(const Action& action) {
         FCopiedFields = Fields();
         Answer("Yes");
         Press(Qt::Key_V, Qt::ControlModifier);
+        break;
+    case Kind::MenuUndo:
+    case Kind::MenuRedo:
+        Press(Qt::Key_E, Qt::AltModifier);
+        if (QWidget* menu = QApplication::activePopupWidget()) {
+            QTest::keyClick(menu, action.What == Kind::MenuUndo ? Qt::Key_U : Qt::Key_R);
+        }
+        // A disabled item leaves its menu open: Escape closes it, and once more leaves the menu bar.
+        if (QWidget* menu = QApplication::activePopupWidget()) {
+            QTest::keyClick(menu, Qt::Key_Escape);
+        }
+        if (QApplication::focusWidget() == Form->MnuMain) {
+            QTest::keyClick(Form->MnuMain, Qt::Key_Escape);
+        }
+        break;
+    case Kind::UndoAll:
+        if (Grid()->EditorMode()) {
+            Press(Qt::Key_Return);
+        }
+        for (int left = Form->FSteps->count(); left >= 0 && Form->MnuUndo->isEnabled(); --left) {
+            Press(Qt::Key_Z, Qt::ControlModifier);
+        }
         break;
     case Kind::RoundTripCell: {
         FCopiedCell.reset();
@@ -483,6 +535,44 @@ std::vector<AnsiString> RandomActionTest::Cells() const {
         }
     }
     return cells;
+}
+
+StepHistory::Snapshot RandomActionTest::Sheet() const {
+    StepHistory::Snapshot sheet = Cells();
+    for (const AnsiString& field : Fields()) {
+        sheet.push_back(field);
+    }
+    return sheet;
+}
+
+std::optional<std::string> RandomActionTest::CheckSteps() {
+    const std::optional<StepHistory::Snapshot>& expected = FHistory->Expected();
+    if (!expected) {
+        if (!Grid()->EditorMode()) {
+            FHistory->Learn(); // made while a cell was open, first seen now
+        }
+        return std::nullopt;
+    }
+    const StepHistory::Snapshot now = Sheet();
+    const auto cols = static_cast<std::size_t>(Grid()->ColCount());
+    const std::size_t cells = cols * static_cast<std::size_t>(Grid()->RowCount());
+    const std::size_t edited =
+        Grid()->EditorMode() ? static_cast<std::size_t>(Grid()->Row()) * cols + static_cast<std::size_t>(Grid()->Col())
+                             : now.size();
+    for (std::size_t i = 0; i < now.size(); ++i) {
+        if (i != edited && now[i] != (*expected)[i]) {
+            std::ostringstream why;
+            why << "at undo step " << Form->FSteps->index() << " of " << Form->FSteps->count() << " ";
+            if (i < cells) {
+                why << "cell " << i % cols << "," << i / cols;
+            } else {
+                why << "field " << i - cells;
+            }
+            why << " shows '" << now[i] << "' where the step left '" << (*expected)[i] << "'";
+            return why.str();
+        }
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string> RandomActionTest::Check(const Action& done, const std::vector<AnsiString>& before,
@@ -606,6 +696,11 @@ std::optional<std::string> RandomActionTest::Check(const Action& done, const std
             }
         }
         break;
+    case Kind::UndoAll:
+        if (Form->FSteps->index() != 0 || editing) {
+            return "Ctrl+Z did not take back every step";
+        }
+        break;
     case Kind::RoundTripQuotation:
         if (after != FCopiedSheet || Fields() != FCopiedFields) {
             return "the quotation copied, cleared and pasted back is not the sheet that was copied";
@@ -684,16 +779,25 @@ std::optional<Failure> RandomActionTest::Run(const std::vector<Action>& actions,
         FLastLoad = Value;
         load(Sender, ACol, ARow, Value);
     };
+    FHistory = std::make_unique<StepHistory>(*Form->FSteps, [this]() -> std::optional<StepHistory::Snapshot> {
+        return Grid()->EditorMode() ? std::nullopt : std::optional(Sheet());
+    });
     for (std::size_t step = 0; step < actions.size(); ++step) {
         const std::vector<AnsiString> before = Cells();
         const std::optional<TGridCoord> edited =
             Grid()->EditorMode() ? std::optional<TGridCoord>({Grid()->Col(), Grid()->Row()}) : std::nullopt;
         const AnsiString loaded = FLastLoad;
         Do(actions[step]);
-        if (std::optional<std::string> why = Check(actions[step], before, edited, loaded)) {
+        std::optional<std::string> why = Check(actions[step], before, edited, loaded);
+        if (!why) {
+            why = CheckSteps();
+        }
+        if (why) {
+            FHistory.reset();
             return Failure{step, *why};
         }
     }
+    FHistory.reset();
     return std::nullopt;
 }
 
@@ -733,6 +837,9 @@ TEST_F(RandomActionTest, WhatTheSheetShowsAlwaysAddsUp) {
         for (int i = 0; i < SessionLength; ++i) {
             actions.push_back(RandomAction(random));
         }
+        Action undoAll;
+        undoAll.What = Kind::UndoAll; // which must give back the empty start
+        actions.push_back(undoAll);
         if (const std::optional<Failure> failure = Run(actions, rate)) {
             actions.resize(failure->Step + 1);
             const std::vector<Action> shortest = Shrink(actions, rate);

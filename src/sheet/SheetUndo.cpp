@@ -1,0 +1,79 @@
+#include "app/FR0010MN.h"
+
+#include "platform/QtText.h"
+#include "platform/StatusNote.h"
+#include "sheet/SheetStep.h"
+
+#include <QAction>
+#include <QUndoStack>
+
+namespace {
+
+constexpr int LabelCol = 0, PriceCol = 1, QuantityCol = 2, AmountCol = 3;
+
+} // namespace
+
+TSheetRow TFrmFR0010MN::SheetRow(int ARow) const {
+    return {ARow, SGMain->Cells[LabelCol][ARow], SGMain->Cells[PriceCol][ARow], SGMain->Cells[QuantityCol][ARow],
+            SGMain->Cells[AmountCol][ARow]};
+}
+
+// What rows first to last now hold against what the last step left, as one step; nothing changed makes
+// none. Where only the labels are the step's, the numbers are the committed ones: an open editor's cell
+// may hold what is still being typed.
+void TFrmFR0010MN::RecordStep(const QString& Text, int First, int Last, bool LabelsOnly) {
+    std::vector<TSheetRow> before, after;
+    for (int r = First; r <= Last; ++r) {
+        const TSheetRow& was = FCommitted[static_cast<std::size_t>(r)];
+        TSheetRow now = was;
+        now.Label = SGMain->Cells[LabelCol][r];
+        if (!LabelsOnly) {
+            now = SheetRow(r);
+        }
+        if (now != was) {
+            before.push_back(was);
+            after.push_back(now);
+            FCommitted[static_cast<std::size_t>(r)] = std::move(now);
+        }
+    }
+    if (!after.empty()) {
+        FSteps->push(new TSheetStep(*this, Text, std::move(before), std::move(after)));
+    }
+}
+
+// The rows as a step left them, the totals once, and the first of them current, in view.
+void TFrmFR0010MN::ApplyStep(const std::vector<TSheetRow>& Rows, const QString& Said) {
+    for (const TSheetRow& row : Rows) {
+        SGMain->Cells[LabelCol][row.Row] = row.Label;
+        SGMain->Cells[PriceCol][row.Row] = row.Price;
+        SGMain->Cells[QuantityCol][row.Row] = row.Quantity;
+        SGMain->Cells[AmountCol][row.Row] = row.Amount;
+        FCommitted[static_cast<std::size_t>(row.Row)] = row;
+    }
+    RecalcTotals();
+    SGMain->SetRow(Rows.front().Row);
+    StbNote->Show(Said);
+}
+
+// From the menu an open edit is committed first, as Enter would, and is then the step undone.
+void TFrmFR0010MN::MnuUndoClick(TObject*) {
+    SGMain->HideEditor();
+    FSteps->undo();
+}
+
+void TFrmFR0010MN::MnuRedoClick(TObject*) {
+    SGMain->HideEditor();
+    FSteps->redo();
+}
+
+// The item texts name the step, as screen readers read them: 「元に戻す: 3行の貼り付け(&U)」.
+void TFrmFR0010MN::NameSteps() {
+    const auto caption = [](const char* verb, const QString& step, char key) {
+        return ToQString(verb) + (step.isEmpty() ? QString() : QStringLiteral(": ") + step) + QStringLiteral("(&") +
+               QLatin1Char(key) + QLatin1Char(')');
+    };
+    MnuUndo->setText(caption("元に戻す", FSteps->undoText(), 'U'));
+    MnuRedo->setText(caption("やり直し", FSteps->redoText(), 'R'));
+    MnuUndo->setEnabled(FSteps->canUndo());
+    MnuRedo->setEnabled(FSteps->canRedo());
+}
