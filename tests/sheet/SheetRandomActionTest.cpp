@@ -824,8 +824,9 @@ std::uint64_t EnvNumber(const char* name, std::uint64_t fallback) {
 }
 
 // State: a new window at one of several rates. Action: a random session of keys, clicks, pastes,
-// clears and scrolling. Expected: after every action each committed row's amount is its price × quantity,
-// the fields are the sheet's totals, and Escape, Clear and Ctrl+Q leave what they promise.
+// clears, undo, redo and scrolling, ended by undoing everything. Expected: after every action each
+// committed row's amount is its price × quantity, the fields are the sheet's totals, the sheet is what
+// its undo step left, and Escape, Clear, Ctrl+Q, pastes and copies leave what they promise.
 TEST_F(RandomActionTest, WhatTheSheetShowsAlwaysAddsUp) {
     const std::uint64_t wanted = EnvNumber("KALNOR_RANDOM_ACTIONS", 4000);
     const std::uint64_t firstSeed = EnvNumber("KALNOR_RANDOM_SEED", 1);
