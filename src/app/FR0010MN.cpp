@@ -9,6 +9,7 @@
 #include "tax/TaxSettings.h"
 #include "ui/MsgDlg.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QIcon>
 #include <QLabel>
@@ -88,6 +89,13 @@ TFrmFR0010MN::TFrmFR0010MN(QWidget* Owner) : TForm(Owner) {
     MnuTax = MenuItem(MnuOption, "税率設定(&T)", &TFrmFR0010MN::MnuTaxClick, this);
     MnuHelp = MnuMain->addMenu(ToQString("ヘルプ(&H)"));
     MnuAbout = MenuItem(MnuHelp, "バージョン情報(&A)", &TFrmFR0010MN::MnuAboutClick, this);
+    // A menu opened from the keyboard gives the focus back to the menu bar, not to what had it before, so
+    // after its command the sheet takes it back, as a click would leave it.
+    connect(MnuMain, &QMenuBar::triggered, this, [this] {
+        if (QApplication::focusWidget() == MnuMain) {
+            SGMain->SetFocus();
+        }
+    });
     const int menuHeight = MnuMain->sizeHint().height();
     MnuMain->setGeometry(0, 0, ClientWidth, menuHeight);
 

@@ -3,6 +3,7 @@
 #include "support/UserInput.h"
 
 #include "platform/Dialogs.h"
+#include "platform/InplaceEdit.h"
 #include "platform/ModulePath.h"
 #include "platform/QtText.h"
 #include "platform/Windows.h"
@@ -234,6 +235,38 @@ TEST_F(StartUpTest, TheWindowIsCentredOnTheScreenWhenFirstShown) {
     form.show();
     EXPECT_EQ(form.Left(), std::max(0, (GetSystemMetrics(SM_CXSCREEN) - form.Width()) / 2));
     EXPECT_EQ(form.Top(), std::max(0, (GetSystemMetrics(SM_CYSCREEN) - form.Height()) / 2));
+}
+
+// State: a price being typed, or none. Action: an Edit item chosen from the keyboard (Alt+E, its letter).
+// Expected: the focus is back in the sheet, not on the menu bar, so that typing goes on there.
+TEST_F(SheetTest, AnEditItemChosenFromTheKeyboardLeavesTheFocusInTheSheet) {
+    const struct {
+        const char* Item;
+        Qt::Key Letter;
+        bool Typing;
+        bool EditorAfter;
+    } cases[] = {
+        {"元に戻す, a cell open", Qt::Key_U, true, false},       {"やり直し", Qt::Key_R, false, false},
+        {"小計対象の切替, a cell open", Qt::Key_T, true, false}, // the menu bar took the focus: the edit closed
+        {"見積をコピー, a cell open", Qt::Key_P, true, false},   {"小計対象クリア", Qt::Key_S, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Item);
+        ClickCell(1, 5);
+        if (c.Typing) {
+            Type(QStringLiteral("7"));
+        }
+        Press(Qt::Key_E, Qt::AltModifier);
+        QWidget* menu = QApplication::activePopupWidget();
+        ASSERT_EQ(menu, Form->MnuEdit);
+        QTest::keyClick(menu, c.Letter);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(Grid()->EditorMode(), c.EditorAfter);
+        QWidget* focus = QApplication::focusWidget();
+        EXPECT_TRUE(focus == Grid() || focus == Grid()->InplaceEditor())
+            << (focus ? focus->metaObject()->className() : "nothing") << " has the focus";
+        Press(Qt::Key_Escape);
+    }
 }
 
 } // namespace
