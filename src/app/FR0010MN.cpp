@@ -89,13 +89,8 @@ TFrmFR0010MN::TFrmFR0010MN(QWidget* Owner) : TForm(Owner) {
     MnuTax = MenuItem(MnuOption, "税率設定(&T)", &TFrmFR0010MN::MnuTaxClick, this);
     MnuHelp = MnuMain->addMenu(ToQString("ヘルプ(&H)"));
     MnuAbout = MenuItem(MnuHelp, "バージョン情報(&A)", &TFrmFR0010MN::MnuAboutClick, this);
-    // A menu opened from the keyboard gives the focus back to the menu bar, not to what had it before, so
-    // after its command the sheet takes it back, as a click would leave it.
-    connect(MnuMain, &QMenuBar::triggered, this, [this] {
-        if (QApplication::focusWidget() == MnuMain) {
-            SGMain->SetFocus();
-        }
-    });
+    connect(MnuMain, &QMenuBar::triggered, this, &TFrmFR0010MN::TakeFocusFromMenu);
+    MnuMain->installEventFilter(this);
     const int menuHeight = MnuMain->sizeHint().height();
     MnuMain->setGeometry(0, 0, ClientWidth, menuHeight);
 
@@ -182,6 +177,25 @@ TFrmFR0010MN::TFrmFR0010MN(QWidget* Owner) : TForm(Owner) {
 // The steps go with the window's children, after the menu they name could be told of them.
 TFrmFR0010MN::~TFrmFR0010MN() {
     disconnect(FSteps, nullptr, this, nullptr);
+}
+
+// A menu opened from the keyboard (Alt+E) leaves the focus with the menu bar when its command is done or
+// Escape leaves it: Qt gives it back only to what had it before, and not when that was an open cell the
+// menu closed. The sheet takes it back then, as after a click on the menu.
+void TFrmFR0010MN::TakeFocusFromMenu() {
+    if (QApplication::focusWidget() == MnuMain && !MnuMain->activeAction()) {
+        SGMain->SetFocus();
+    }
+}
+
+// The menu bar's keys are handled first, so that the focus is looked at once Escape has left the menu bar.
+bool TFrmFR0010MN::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Watched == MnuMain && Event->type() == QEvent::KeyPress) {
+        static_cast<QObject*>(MnuMain)->event(Event);
+        TakeFocusFromMenu();
+        return true;
+    }
+    return TForm::eventFilter(Watched, Event);
 }
 
 void TFrmFR0010MN::FormCreate(TObject*) {

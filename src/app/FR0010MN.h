@@ -121,8 +121,11 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+    void TakeFocusFromMenu();
+
     bool FCentred = false;
 };
 

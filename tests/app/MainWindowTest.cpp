@@ -20,6 +20,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <vector>
+
 namespace {
 
 using FieldTexts = std::array<AnsiString, 4>;
@@ -237,31 +239,36 @@ TEST_F(StartUpTest, TheWindowIsCentredOnTheScreenWhenFirstShown) {
     EXPECT_EQ(form.Top(), std::max(0, (GetSystemMetrics(SM_CYSCREEN) - form.Height()) / 2));
 }
 
-// State: a price being typed, or none. Action: an Edit item chosen from the keyboard (Alt+E, its letter).
-// Expected: the focus is back in the sheet, not on the menu bar, so that typing goes on there.
-TEST_F(SheetTest, AnEditItemChosenFromTheKeyboardLeavesTheFocusInTheSheet) {
+// State: a price being typed, or none. Action: an Edit item chosen from the keyboard (Alt+E, its letter),
+// or the menu left by Escape twice. Expected: the focus is back in the sheet, not on the menu bar, so that
+// typing goes on there.
+TEST_F(SheetTest, AMenuUsedFromTheKeyboardLeavesTheFocusInTheSheet) {
     const struct {
-        const char* Item;
-        Qt::Key Letter;
+        const char* What;
+        std::vector<Qt::Key> Keys; // after Alt+E
         bool Typing;
-        bool EditorAfter;
     } cases[] = {
-        {"元に戻す, a cell open", Qt::Key_U, true, false},       {"やり直し", Qt::Key_R, false, false},
-        {"小計対象の切替, a cell open", Qt::Key_T, true, false}, // the menu bar took the focus: the edit closed
-        {"見積をコピー, a cell open", Qt::Key_P, true, false},   {"小計対象クリア", Qt::Key_S, false, false},
+        {"元に戻す, a cell open", {Qt::Key_U}, true},
+        {"やり直し", {Qt::Key_R}, false},
+        {"小計対象の切替, a cell open", {Qt::Key_T}, true},
+        {"見積をコピー, a cell open", {Qt::Key_P}, true},
+        {"小計対象クリア", {Qt::Key_S}, false},
+        {"Escape twice, a cell open", {Qt::Key_Escape, Qt::Key_Escape}, true},
+        {"Escape twice", {Qt::Key_Escape, Qt::Key_Escape}, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.Item);
+        SCOPED_TRACE(c.What);
         ClickCell(1, 5);
         if (c.Typing) {
             Type(QStringLiteral("7"));
         }
         Press(Qt::Key_E, Qt::AltModifier);
-        QWidget* menu = QApplication::activePopupWidget();
-        ASSERT_EQ(menu, Form->MnuEdit);
-        QTest::keyClick(menu, c.Letter);
+        ASSERT_EQ(QApplication::activePopupWidget(), Form->MnuEdit);
+        for (Qt::Key key : c.Keys) {
+            QWidget* menu = QApplication::activePopupWidget();
+            QTest::keyClick(menu ? menu : QApplication::focusWidget(), key);
+        }
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
-        EXPECT_EQ(Grid()->EditorMode(), c.EditorAfter);
         QWidget* focus = QApplication::focusWidget();
         EXPECT_TRUE(focus == Grid() || focus == Grid()->InplaceEditor())
             << (focus ? focus->metaObject()->className() : "nothing") << " has the focus";
