@@ -30,7 +30,8 @@ void TFrmFR0010MN::SGMainSetEditText(TObject*, int, int ARow, const AnsiString& 
     }
     const std::vector<TUnreadValue> unread = CommitRow(ARow);
     RecalcTotals();
-    RecordStep(ToQString("%1行目の入力").arg(ARow), ARow, ARow, false);
+    static const QString entry = ToQString("行目の入力"); // converted once: this runs with every commit
+    RecordStep(QString::number(ARow) + entry, ARow, ARow, false);
     if (!unread.empty()) {
         StbNote->Show(UnreadableMessage(ToQString(unread.front().Text), ARow, unread.front().Col));
     }

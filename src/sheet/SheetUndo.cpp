@@ -5,6 +5,7 @@
 #include "sheet/SheetStep.h"
 
 #include <QAction>
+#include <QStringBuilder>
 #include <QUndoStack>
 
 namespace {
@@ -66,14 +67,18 @@ void TFrmFR0010MN::MnuRedoClick(TObject*) {
     FSteps->redo();
 }
 
-// The item texts name the step, as screen readers read them: 「元に戻す: 3行の貼り付け(&U)」.
+// The item texts name the step, as screen readers read them: 「元に戻す: 3行の貼り付け(&U)」. The words are
+// converted once: this runs with every commit.
 void TFrmFR0010MN::NameSteps() {
-    const auto caption = [](const char* verb, const QString& step, char key) {
-        return ToQString(verb) + (step.isEmpty() ? QString() : QStringLiteral(": ") + step) + QStringLiteral("(&") +
-               QLatin1Char(key) + QLatin1Char(')');
+    static const QString undo = ToQString("元に戻す"), redo = ToQString("やり直し");
+    const auto caption = [](const QString& verb, const QString& step, QLatin1StringView key) -> QString {
+        if (step.isEmpty()) {
+            return verb % key;
+        }
+        return verb % QLatin1StringView(": ") % step % key;
     };
-    MnuUndo->setText(caption("元に戻す", FSteps->undoText(), 'U'));
-    MnuRedo->setText(caption("やり直し", FSteps->redoText(), 'R'));
+    MnuUndo->setText(caption(undo, FSteps->undoText(), QLatin1StringView("(&U)")));
+    MnuRedo->setText(caption(redo, FSteps->redoText(), QLatin1StringView("(&R)")));
     MnuUndo->setEnabled(FSteps->canUndo());
     MnuRedo->setEnabled(FSteps->canRedo());
 }
