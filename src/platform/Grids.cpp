@@ -58,10 +58,6 @@ TMouseButton MouseButtonOf(Qt::MouseButton button) {
 
 } // namespace
 
-TGridCell::operator const AnsiString&() const {
-    return FGrid.CellText(FCol, FRow);
-}
-
 TGridCell& TGridCell::operator=(const AnsiString& text) {
     FGrid.SetCellText(FCol, FRow, text);
     return *this;
@@ -86,15 +82,6 @@ TStringGrid::~TStringGrid() {
     FEditorShown = false;
     delete FEditor;
     delete Canvas;
-}
-
-bool TStringGrid::ValidCell(int col, int row) const {
-    return col >= 0 && col < FColCount && row >= 0 && row < FRowCount;
-}
-
-const AnsiString& TStringGrid::CellText(int col, int row) const {
-    static const AnsiString none;
-    return ValidCell(col, row) ? FCells[static_cast<size_t>(row * FColCount + col)] : none;
 }
 
 void TStringGrid::StoreCell(int col, int row, const AnsiString& text) {

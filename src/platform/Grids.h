@@ -167,6 +167,7 @@ private:
     friend class TInplaceEdit;
 
     static constexpr int GridLineWidth = 1;
+    inline static const AnsiString NoCellText; // what a cell outside the grid reads as
 
     const AnsiString& CellText(int col, int row) const;
     void SetCellText(int col, int row, const AnsiString& text);
@@ -224,3 +225,16 @@ private:
     int FSizingStartX = 0;
     int FSizingStartWidth = 0;
 };
+
+// Reading a cell is the grid's most frequent call: every total and every painted cell reads cells.
+inline bool TStringGrid::ValidCell(int col, int row) const {
+    return col >= 0 && col < FColCount && row >= 0 && row < FRowCount;
+}
+
+inline const AnsiString& TStringGrid::CellText(int col, int row) const {
+    return ValidCell(col, row) ? FCells[static_cast<size_t>(row * FColCount + col)] : NoCellText;
+}
+
+inline TGridCell::operator const AnsiString&() const {
+    return FGrid.CellText(FCol, FRow);
+}
