@@ -3,7 +3,6 @@
 #include "platform/InplaceEdit.h"
 #include "platform/QtText.h"
 #include "platform/SysUtils.h"
-#include "support/ModalDriver.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -11,7 +10,6 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QStatusBar>
-#include <QPushButton>
 #include <QTest>
 
 #include <vector>
@@ -36,23 +34,6 @@ protected:
         Press(Qt::Key_V, Qt::ControlModifier);
     }
     std::string Status() const { return StatusMessage().toStdString(); }
-    // Clears the sheet through Edit > Clear, answered Yes.
-    void ClearAll() {
-        AnswerNextModal([](QWidget* modal) {
-            QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("Yes")), Qt::LeftButton);
-        });
-        Press(Qt::Key_D, Qt::ControlModifier);
-    }
-    // Every item row's label, price, quantity and amount.
-    std::vector<AnsiString> Sheet() const {
-        std::vector<AnsiString> cells;
-        for (int r = 1; r <= 100; ++r) {
-            for (int c = 0; c <= 3; ++c) {
-                cells.push_back(Cell(c, r));
-            }
-        }
-        return cells;
-    }
     // Every row's amount is its price × quantity and the cells are canonical.
     void ExpectRowsAddUp() const {
         for (int r = 1; r <= 100; ++r) {
@@ -204,17 +185,17 @@ TEST_F(ClipboardTest, TheQuotationCopiedPastesBackAsTheSheetItWas) {
     for (int row : {2, 40, 60}) {
         DoubleClickCell(0, row);
     }
-    const std::vector<AnsiString> copied = Sheet();
+    const std::vector<AnsiString> copied = ItemRows();
     const std::array<AnsiString, 4> fields = Fields();
     ASSERT_EQ(fields[1], "桁あふれ");
     Press(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(Clipboard().contains(QStringLiteral("\r\n60\t\t\t\t*\r\n"))) << "the mark of a row with no value";
 
-    ClearAll();
+    AnswerClear("Yes");
     ASSERT_EQ(Cell(1, 1), "");
     GoTo(2, 70);
     Press(Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(Sheet(), copied);
+    EXPECT_EQ(ItemRows(), copied);
     EXPECT_EQ(Fields(), fields);
     EXPECT_EQ(Status(), "5行を貼り付けました");
 
@@ -289,7 +270,7 @@ TEST_F(ClipboardTest, PastedFormsFillTheSheetAsTheyReadAndTheMessageTellsWhatHap
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
-        ClearAll();
+        AnswerClear("Yes");
         for (int row : {2, 3, 4}) {
             Grid()->Cells[1][row] = IntToStr((row - 1) * 10);
             Grid()->Cells[2][row] = "100";

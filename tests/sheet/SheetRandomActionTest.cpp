@@ -17,7 +17,6 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QPushButton>
 #include <QTest>
 #include <QUndoStack>
 #include <QWheelEvent>
@@ -397,7 +396,6 @@ protected:
 
 private:
     void Do(const Action& action);
-    void Answer(const char* button);
     QPoint LinePoint(int col, int line) const;
     std::vector<AnsiString> Cells() const;
     // The cells and the four fields, as the test's record of the steps keeps them.
@@ -426,15 +424,6 @@ QPoint RandomActionTest::LinePoint(int col, int line) const {
     return QPoint((rect.Left + rect.Right) / 2, rect.Top + 3);
 }
 
-void RandomActionTest::Answer(const char* button) {
-    AnswerNextModal([button](QWidget* modal) {
-        auto* target = modal->findChild<QPushButton*>(QString::fromLatin1(button));
-        ASSERT_NE(target, nullptr);
-        QTest::mouseClick(target, Qt::LeftButton);
-    });
-    Press(Qt::Key_D, Qt::ControlModifier);
-}
-
 void RandomActionTest::Do(const Action& action) {
     Activate(); // the user acts on the window in front
     if (const KeyPress* key = KeyPressOf(action.What)) {
@@ -454,7 +443,7 @@ void RandomActionTest::Do(const Action& action) {
         Press(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
         FCopiedSheet = Cells();
         FCopiedFields = Fields();
-        Answer("Yes");
+        AnswerClear("Yes");
         Press(Qt::Key_V, Qt::ControlModifier);
         break;
     case Kind::MenuUndo:
@@ -510,10 +499,10 @@ void RandomActionTest::Do(const Action& action) {
         QTest::mouseClick(Form->EdtGokei, Qt::LeftButton);
         break;
     case Kind::ClearYes:
-        Answer("Yes");
+        AnswerClear("Yes");
         break;
     case Kind::ClearNo:
-        Answer("No");
+        AnswerClear("No");
         break;
     case Kind::Wheel: {
         const QPointF at(50, 50);

@@ -2,13 +2,11 @@
 
 #include "platform/InplaceEdit.h"
 #include "platform/QtText.h"
-#include "support/ModalDriver.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
-#include <QPushButton>
 #include <QTest>
 #include <QUndoStack>
 
@@ -38,15 +36,7 @@ void PrintTo(const Snapshot& snapshot, std::ostream* out) {
 
 class UndoTest : public SheetTest {
 protected:
-    Snapshot Sheet() const {
-        Snapshot snapshot{{}, Fields()};
-        for (int r = 1; r <= 100; ++r) {
-            for (int c = 0; c <= 3; ++c) {
-                snapshot.Cells.push_back(Cell(c, r));
-            }
-        }
-        return snapshot;
-    }
+    Snapshot Sheet() const { return {ItemRows(), Fields()}; }
     // Rows 2 to 4 filled, row 3 marked, and the current cell at row 1's price.
     void Fill() {
         Enter(1, 2, QStringLiteral("1200"));
@@ -56,12 +46,6 @@ protected:
         Enter(1, 4, QStringLiteral("5"));
         DoubleClickCell(0, 3);
         ClickCell(1, 1);
-    }
-    void AnswerClear(const char* button) {
-        AnswerNextModal([button](QWidget* modal) {
-            QTest::mouseClick(modal->findChild<QPushButton*>(QString::fromLatin1(button)), Qt::LeftButton);
-        });
-        Press(Qt::Key_D, Qt::ControlModifier);
     }
     QString Caption(const QAction* item) const { return item->text(); }
     int Steps() const { return Form->FSteps->index(); } // the steps that can be undone

@@ -3,11 +3,13 @@
 #include "platform/ModulePath.h"
 #include "platform/QtText.h"
 #include "platform/StatusNote.h"
+#include "support/ModalDriver.h"
 #include "support/UserInput.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 
@@ -100,4 +102,23 @@ std::array<AnsiString, 4> SheetTest::Fields() const {
 
 QString SheetTest::StatusMessage() const {
     return Form->StbNote->isVisible() ? Form->StbNote->text() : QString();
+}
+
+void SheetTest::AnswerClear(const char* button) {
+    AnswerNextModal([button](QWidget* modal) {
+        auto* target = modal->findChild<QPushButton*>(QString::fromLatin1(button));
+        ASSERT_NE(target, nullptr);
+        QTest::mouseClick(target, Qt::LeftButton);
+    });
+    Press(Qt::Key_D, Qt::ControlModifier);
+}
+
+std::vector<AnsiString> SheetTest::ItemRows() const {
+    std::vector<AnsiString> cells;
+    for (int r = 1; r < Grid()->RowCount(); ++r) {
+        for (int c = 0; c < Grid()->ColCount(); ++c) {
+            cells.push_back(Cell(c, r));
+        }
+    }
+    return cells;
 }

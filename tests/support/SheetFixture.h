@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <vector>
 
 class QLineEdit;
 
@@ -37,6 +38,10 @@ protected:
     std::array<AnsiString, 4> Fields() const;
     // The message the status bar shows for the moment; empty when it shows none.
     QString StatusMessage() const;
+    // Edit > Clear by Ctrl+D, its question answered by a click on the button named ("Yes" or "No").
+    void AnswerClear(const char* button);
+    // Every item row's label, price, quantity and amount, row by row.
+    std::vector<AnsiString> ItemRows() const;
 
     QTemporaryDir Dir;
     TFrmFR0010MN* Form = nullptr;
