@@ -2,7 +2,8 @@
 and reads the sheet back through AT-SPI: a cell copied and pasted into its column shows the same text and
 its row adds up; the quotation copied, the sheet cleared and the quotation pasted gives back every cell,
 row label and total, also after a spreadsheet has read and written it; numbers written the Japanese way
-paste as numbers. Ending the program by File > Exit comes last."""
+paste as numbers; the last paste and Clear are undone and redone from the keyboard. Ending the program by
+File > Exit comes last."""
 import csv
 import io
 import subprocess
@@ -258,6 +259,18 @@ check(sheet() == expected, "the full-width text pasted at row 8: %s" % differenc
 total = shown(int(plain(recorded_totals["合計"])) + 3600)
 poll(lambda: totals()["合計"] == total)
 check(totals()["合計"] == total, "after the full-width text 合計 reads %r, expected %r" % (totals()["合計"], total))
+
+# 5. The paste and the Clear before it taken back by Ctrl+Z and given again by Ctrl+Y and Ctrl+Shift+Z,
+# the Edit menu naming the step as a screen reader reads it.
+edit_item = find(main, lambda a: a.getRole() == pyatspi.ROLE_MENU_ITEM and a.name.startswith("元に戻す"))
+check(edit_item is not None and poll(lambda: edit_item.name == "元に戻す: 1行の貼り付け(U)"),
+      "the undo item reads %r" % (edit_item and edit_item.name))
+for keys, want, when in ((["ctrl+z"], recorded, "Ctrl+Z"), (["ctrl+y"], expected, "Ctrl+Y"),
+                         (["ctrl+z", "ctrl+z"], [(str(row + 1), "", "", "") for row in range(ROWS)], "Ctrl+Z twice"),
+                         (["ctrl+shift+z"], recorded, "Ctrl+Shift+Z")):
+    xdotool("key", *keys)
+    poll(lambda: sheet() == want)
+    check(sheet() == want, "after %s the sheet differs: %s" % (when, differences(sheet(), want)))
 
 # The end: ファイル > 終了; the test script checks that the program ended with status 0.
 xdotool("windowfocus", main_window)
