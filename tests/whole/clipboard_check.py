@@ -2,8 +2,9 @@
 and reads the sheet back through AT-SPI: a cell copied and pasted into its column shows the same text and
 its row adds up; the quotation copied, the sheet cleared and the quotation pasted gives back every cell,
 row label and total, also after a spreadsheet has read and written it; numbers written the Japanese way
-paste as numbers; the last paste and Clear are undone and redone from the keyboard. Ending the program by
-File > Exit comes last."""
+paste as numbers; the last paste and Clear are undone and redone from the keyboard; a number typed with
+thousands separators reads as a number and what is no number is said. Ending the program by File > Exit
+comes last."""
 import csv
 import io
 import subprocess
@@ -271,6 +272,19 @@ for keys, want, when in ((["ctrl+z"], recorded, "Ctrl+Z"), (["ctrl+y"], expected
     xdotool("key", *keys)
     poll(lambda: sheet() == want)
     check(sheet() == want, "after %s the sheet differs: %s" % (when, differences(sheet(), want)))
+
+# 6. Typed as the sheet itself shows numbers, and something that is no number, which empties its cell and
+# is said in the status bar. (Full-width typing is left to the offscreen tests: xdotool remaps a key code
+# for each such character, and a client may read a press before the new mapping.)
+typed = list(recorded)
+for row, column, keys in ((7, 0, "1,200"), (7, 1, " 3 "), (3, 0, "abc")):
+    enter(row, column, keys)
+typed[7] = ("8", "1,200", "3", "3,600")
+poll(lambda: sheet() == typed)
+check(sheet() == typed, "typed with a thousands separator: %s" % differences(sheet(), typed))
+unread = "'abc' は数値として読めません（4行目の単価）"
+said = poll(lambda: note_shown() == unread) and note_shown()
+check(said == unread, "after 'abc' the status bar says %r" % note_shown())
 
 # The end: ファイル > 終了; the test script checks that the program ended with status 0.
 xdotool("windowfocus", main_window)
