@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+// The sheet's columns.
+constexpr int LabelCol = 0, PriceCol = 1, QuantityCol = 2, AmountCol = 3;
+
 // How the sheet reads and writes numbers in its cells. Anything unreadable counts as 0,
 // and 0 is written as the empty text.
 

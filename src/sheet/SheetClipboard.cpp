@@ -16,13 +16,6 @@
 
 #include <algorithm>
 
-namespace {
-
-constexpr int PriceCol = 1;
-constexpr int QuantityCol = 2;
-
-} // namespace
-
 // An open edit is committed first, so that the quotation is what the sheet adds up.
 void TFrmFR0010MN::MnuCopyQuotationClick(TObject*) {
     SGMain->HideEditor();
@@ -75,7 +68,8 @@ void TFrmFR0010MN::PasteBlock() {
             SGMain->Cells[QuantityCol][pasted.Row] = *pasted.Quantity;
         }
         if (pasted.Marked) {
-            SGMain->Cells[0][pasted.Row] = *pasted.Marked ? SubtotalMark + IntToStr(pasted.Row) : IntToStr(pasted.Row);
+            SGMain->Cells[LabelCol][pasted.Row] =
+                *pasted.Marked ? SubtotalMark + IntToStr(pasted.Row) : IntToStr(pasted.Row);
         }
         unread += CommitRow(pasted.Row).size();
         if (given(pasted)) {

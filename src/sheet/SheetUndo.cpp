@@ -2,17 +2,12 @@
 
 #include "platform/QtText.h"
 #include "platform/StatusNote.h"
+#include "sheet/CellNumbers.h"
 #include "sheet/SheetStep.h"
 
 #include <QAction>
 #include <QStringBuilder>
 #include <QUndoStack>
-
-namespace {
-
-constexpr int LabelCol = 0, PriceCol = 1, QuantityCol = 2, AmountCol = 3;
-
-} // namespace
 
 TSheetRow TFrmFR0010MN::SheetRow(int ARow) const {
     return {ARow, SGMain->Cells[LabelCol][ARow], SGMain->Cells[PriceCol][ARow], SGMain->Cells[QuantityCol][ARow],
@@ -26,11 +21,8 @@ void TFrmFR0010MN::RecordStep(const QString& Text, int First, int Last, bool Lab
     std::vector<TSheetRow> before, after;
     for (int r = First; r <= Last; ++r) {
         const TSheetRow& was = FCommitted[static_cast<std::size_t>(r)];
-        TSheetRow now = was;
+        TSheetRow now = LabelsOnly ? was : SheetRow(r);
         now.Label = SGMain->Cells[LabelCol][r];
-        if (!LabelsOnly) {
-            now = SheetRow(r);
-        }
         if (now != was) {
             before.push_back(was);
             after.push_back(now);
