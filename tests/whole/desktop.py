@@ -88,9 +88,41 @@ def enter_row(window):
         xdotool("key", "Return")
 
 
+def extents(acc):
+    return acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+
+
+def top_window(acc):
+    """The window acc lies in: its ancestor just below the application."""
+    while acc.parent is not None and acc.parent.getRole() != pyatspi.ROLE_APPLICATION:
+        acc = acc.parent
+    return acc
+
+
+def shown_x_window(top):
+    """The X window of the program's window top once the X server shows it, told apart from others of its
+    title by its size."""
+    frame = extents(top)
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % top.name],
+                           capture_output=True, text=True).stdout.split()
+    for window in found:
+        size = xdotool("getwindowgeometry", "--shell", window)
+        if "WIDTH=%d\n" % frame.width in size and "HEIGHT=%d\n" % frame.height in size:
+            return window
+    return None
+
+
 def click(acc):
-    box = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    xdotool("mousemove", box.x + box.width // 2, box.y + box.height // 2, "click", "1")
+    """A real click in the middle of acc. The program reports a new window shown before the X server maps
+    it, and a window manager places it afterwards, so the click aims at acc's place within its window,
+    once that window is on screen: at screen coordinates it could land on the window beneath."""
+    top = top_window(acc)
+    window = poll(lambda: shown_x_window(top))
+    if not check(window is not None, "%s is not on screen" % show(top)):
+        return
+    box, frame = extents(acc), extents(top)
+    xdotool("mousemove", "--window", window, box.x - frame.x + box.width // 2, box.y - frame.y + box.height // 2,
+            "click", "1")
 
 
 def text_of(acc):
