@@ -15,9 +15,10 @@ constexpr std::size_t MaxSettingsFileSize = std::size_t{16} << 20;
 // (missing, unreadable, a directory, a FIFO or a device), without ever waiting for a writer.
 bool ReadRegularFile(const char* Path, AnsiString& Content);
 
-// Puts Content in place of the file at Path (or of the file a link there leads to), with the old file's
-// permissions or, for a new file, those the umask gives: the content goes to a new file beside it, is
-// made durable and then renamed over the old one, so that whatever happens the file is either the old
-// one or the new one, byte for byte. Leftovers of earlier saves that were killed are removed.
-// False when anything fails, with the old file unchanged.
+// Puts Content in place of the file at Path (or of the file a link there leads to, made when there is none),
+// with the old file's owner, group and permissions or, for a new file, those any new file gets there: the
+// content goes to a new file beside it, is made durable and then renamed over the old one, so that
+// whatever happens the file is either the old one or the new one, byte for byte. What earlier saves that
+// were killed left behind is removed. A folder that no one may write is not written, even by root.
+// False when anything fails, with the old file unchanged and nothing left behind.
 bool ReplaceFile(const char* Path, std::string_view Content);

@@ -1,19 +1,41 @@
 #include "platform/Folders.h"
 
-#include <QFile>
-#include <QStandardPaths>
-#include <QString>
-#include <QStringList>
-
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <string_view>
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-AnsiString Native(const QString& Path) {
-    return QFile::encodeName(Path).toStdString();
+// The base-directory rules count only absolute paths; a relative one would depend on the folder the
+// program was started in.
+bool IsAbsolute(std::string_view Path) {
+    return !Path.empty() && Path.front() == '/';
+}
+
+AnsiString AbsoluteVariable(const char* Name) {
+    const char* value = std::getenv(Name);
+    return value && IsAbsolute(value) ? AnsiString(value) : AnsiString();
+}
+
+// $HOME, or the home folder the password database gives the user when it is unset, empty or relative.
+AnsiString HomeDir() {
+    AnsiString home = AbsoluteVariable("HOME");
+    if (!home.empty()) {
+        return home;
+    }
+    std::string buffer(16384, '\0');
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+        IsAbsolute(found->pw_dir)) {
+        home = found->pw_dir;
+    }
+    return home;
 }
 
 } // namespace
@@ -35,22 +57,35 @@ bool ForceDirectories(const AnsiString& Path) {
         return S_ISDIR(status.st_mode);
     }
     const std::size_t slash = Path.find_last_of('/', Path.find_last_not_of('/'));
-    if (slash != AnsiString::npos && slash > 0 && !ForceDirectories(Path.substr(0, slash))) {
+    const AnsiString parent = slash == AnsiString::npos ? "." : slash == 0 ? "/" : Path.substr(0, slash);
+    if (!ForceDirectories(parent) || !IsWritableDirectory(parent)) {
         return false;
     }
     return mkdir(Path.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
 AnsiString UserConfigDir() {
-    return Native(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    const AnsiString configHome = AbsoluteVariable("XDG_CONFIG_HOME");
+    if (!configHome.empty()) {
+        return configHome;
+    }
+    const AnsiString home = HomeDir();
+    return home.empty() ? AnsiString() : (home == "/" ? AnsiString() : home) + "/.config";
 }
 
 std::vector<AnsiString> SystemConfigDirs() {
-    QStringList dirs = QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
-    dirs.removeAll(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
-    std::vector<AnsiString> result;
-    for (const QString& dir : dirs) {
-        result.push_back(Native(dir));
+    std::vector<AnsiString> dirs;
+    const char* value = std::getenv("XDG_CONFIG_DIRS");
+    std::string_view list = value ? value : "";
+    while (!list.empty()) {
+        const std::size_t colon = std::min(list.find(':'), list.size());
+        if (IsAbsolute(list.substr(0, colon))) {
+            dirs.emplace_back(list.substr(0, colon));
+        }
+        list.remove_prefix(std::min(colon + 1, list.size()));
     }
-    return result;
+    if (dirs.empty()) {
+        dirs.emplace_back("/etc/xdg");
+    }
+    return dirs;
 }

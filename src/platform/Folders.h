@@ -13,12 +13,15 @@ bool IsWritableDirectory(const AnsiString& Path);
 // Whether anything at all stands at Path.
 bool FileExists(const AnsiString& Path);
 
-// Creates Path and the missing folders above it, each for its user alone; true when Path is a directory
-// afterwards.
+// Creates Path and the missing folders above it, each for its user alone, but none inside a folder that
+// IsWritableDirectory refuses; true when Path is a directory afterwards.
 bool ForceDirectories(const AnsiString& Path);
 
-// The user's own configuration folder: $XDG_CONFIG_HOME, or ~/.config without it.
+// The user's own configuration folder: $XDG_CONFIG_HOME, or ~/.config without it, where ~ is $HOME or,
+// when that is unset or empty, the home folder in the password database; empty when the user has none.
+// Relative values count as unset, as the XDG base-directory rules say.
 AnsiString UserConfigDir();
 
-// The system's configuration folders, most wanted first: $XDG_CONFIG_DIRS, or /etc/xdg without it.
+// The system's configuration folders, most wanted first: the absolute ones in $XDG_CONFIG_DIRS, or
+// /etc/xdg without any.
 std::vector<AnsiString> SystemConfigDirs();

@@ -1,12 +1,10 @@
 #include "platform/Profile.h"
 
 #include "platform/AtomicFile.h"
-#include "platform/Folders.h"
 #include "platform/SysUtils.h"
 
 #include <QByteArray>
 #include <QFile>
-#include <QFileInfo>
 #include <QString>
 
 #include <algorithm>
@@ -220,12 +218,7 @@ BOOL WritePrivateProfileStringA(const char* lpAppName, const char* lpKeyName, co
         *lpFileName == '\0') {
         return FALSE;
     }
-    const QString path = QFile::decodeName(lpFileName);
-    const QByteArray nativePath = QFile::encodeName(path);
-    if (!IsWritableDirectory(QFile::encodeName(QFileInfo(path).absolutePath()).toStdString())) {
-        return FALSE;
-    }
-
+    const QByteArray nativePath = QFile::encodeName(QFile::decodeName(lpFileName));
     struct stat status {};
     const bool exists = stat(nativePath.constData(), &status) == 0;
     if (!exists && errno != ENOENT) {

@@ -7,20 +7,33 @@
 
 #include <cmath>
 #include <exception>
+#include <string_view>
 
 namespace {
 
+// The package and an install by CMake put the executable in <prefix>/bin and its desktop entry in
+// <prefix>/share/applications; a copy run from a build or from a folder of its own has no such entry.
+bool IsInstalled() {
+    const AnsiString dir = GetAppDir();
+    constexpr std::string_view Bin = "/bin/";
+    return dir.ends_with(Bin) &&
+           FileExists(dir.substr(0, dir.size() - Bin.size()) + "/share/applications/kalnor.desktop");
+}
+
+// A copy that knows its folder and its name and was not installed keeps its settings beside itself.
 bool IsPortable() {
-    return IsWritableDirectory(GetAppDir());
+    return !GetAppDir().empty() && !GetAppFileName("").empty() && !IsInstalled();
 }
 
 AnsiString BesideTheExecutable() {
     return GetAppDir() + GetAppFileName(".ini");
 }
 
-// kalnor/kalnor.ini for the executable kalnor.
+// kalnor/kalnor.ini for the executable kalnor, and for one whose name gives none; nothing when there
+// is no such folder.
 AnsiString InConfigDir(const AnsiString& Dir) {
-    return Dir + "/" + GetAppFileName("") + "/" + GetAppFileName(".ini");
+    const AnsiString name = GetAppFileName("").empty() ? AnsiString("kalnor") : GetAppFileName("");
+    return Dir.empty() ? AnsiString() : Dir + "/" + name + "/" + name + ".ini";
 }
 
 } // namespace
@@ -37,7 +50,7 @@ AnsiString GetIniReadPath() {
     if (FileExists(own)) {
         return own;
     }
-    if (FileExists(BesideTheExecutable())) {
+    if (!GetAppDir().empty() && !GetAppFileName("").empty() && FileExists(BesideTheExecutable())) {
         return BesideTheExecutable();
     }
     for (const AnsiString& dir : SystemConfigDirs()) {

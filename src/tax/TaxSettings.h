@@ -6,8 +6,9 @@
 #include "platform/AnsiString.h"
 #include "sheet/Fixed4.h"
 
-// Where the rate is saved: beside the executable when the user may write its folder (a portable
-// install), else in the user's own configuration folder, as kalnor/kalnor.ini for the executable kalnor.
+// Where the rate is saved: beside the executable for a copy that was not installed (a portable
+// install), else in the user's own configuration folder, as kalnor/kalnor.ini for the executable kalnor
+// and for an executable whose path or name cannot be told; empty when the user has no home folder.
 AnsiString GetIniFilePath();
 
 // Where the rate is read from: the file it is saved to, once that exists or on a portable install.

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Makes the Debian package from the build folder given and checks it as Debian's tools do: the desktop
 # entry, the AppStream metainfo and lintian on the package; an error from any of them fails the test.
-# Then runs the unpacked kalnor as an ordinary user who cannot write its folder: the rate is the user's
-# own, read until the first save from an administrator's file beside the executable; and as root from
-# a folder root can write, where the settings stay beside the executable.
+# Then runs the unpacked kalnor as an ordinary user: the rate is the user's own, read until the first
+# save from an administrator's file beside the executable; the same as root, who may write its folder;
+# and a copy of it as root from a folder of its own, where the settings stay beside the executable.
 set -euo pipefail
 build=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -40,9 +40,17 @@ as_user 0.08 .1
 cmp -s "$work/administrators" "$root/usr/bin/kalnor.ini" || fail "the administrator's file changed"
 as_user 0.1
 
+# Root may write the folder of the installed copy, yet saves into a folder of its own like any user.
+env -u XDG_CONFIG_HOME -u XDG_CONFIG_DIRS HOME="$work/root-home" "$here/installed_run.sh" "$root/usr/bin/kalnor" 0.08 .3
+[ "$(cat "$work/root-home/.config/kalnor/kalnor.ini")" == $'[TAX]\r\nRATE=.3\r' ] ||
+    fail "root's settings file holds: $(cat -A "$work/root-home/.config/kalnor/kalnor.ini")"
+cmp -s "$work/administrators" "$root/usr/bin/kalnor.ini" || fail "root's save changed the administrator's file"
+[ "$(ls -A "$root/usr/bin" | paste -sd' ')" == "kalnor kalnor.ini" ] || fail "root's save wrote beside the installed copy"
+rm -r "$work/root-home/.config"
+
 mkdir "$work/portable"
 cp "$root/usr/bin/kalnor" "$work/portable/kalnor"
 env -u XDG_CONFIG_HOME -u XDG_CONFIG_DIRS HOME="$work/root-home" "$here/installed_run.sh" "$work/portable/kalnor" 0.05 .2
 [ "$(cat "$work/portable/kalnor.ini")" == $'[TAX]\r\nRATE=.2\r' ] || fail "no settings beside the portable kalnor"
 [ ! -e "$work/root-home/.config" ] || fail "the portable kalnor wrote into the home folder"
-echo "the installed kalnor keeps each user's rate; the portable one keeps it beside itself"
+echo "the installed kalnor keeps each user's rate, root's too; the portable one keeps it beside itself"

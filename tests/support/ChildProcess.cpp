@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,4 +24,14 @@ int RunInChild(const std::function<int()>& Body) {
     int status = 0;
     EXPECT_EQ(waitpid(child, &status, 0), child);
     return status;
+}
+
+int RunInChildAs(uid_t User, gid_t Group, const std::function<int()>& Body) {
+    return RunInChild([&] {
+        if (geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setresgid(Group, Group, Group) != 0 || setresuid(User, User, User) != 0)) {
+            return 98;
+        }
+        return Body();
+    });
 }

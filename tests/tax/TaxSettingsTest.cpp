@@ -3,18 +3,24 @@
 #include "platform/Exceptions.h"
 #include "platform/ModulePath.h"
 #include "support/ChildProcess.h"
+#include "support/ScopedEnvironment.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
 #include <QDir>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -247,41 +253,83 @@ TEST_F(TaxSettingsTest, AReadOnlyFileIsRefusedWithItsFullPathAndLeftAsItWas) {
     EXPECT_EQ(LoadTaxRate().Rate, 500);
 }
 
-// An installed program whose folder the user cannot write: the rate is the user's own, in
-// $XDG_CONFIG_HOME/quote/quote.ini; until it is saved there, an administrator's file beside the
+// Where the settings of a copy live: beside it unless it was installed with its desktop entry, whether
+// or not the user may write its folder; and in the user's folder under kalnor when its name says nothing.
+TEST_F(TaxSettingsTest, WhereTheSettingsLiveFollowsHowTheCopyWasInstalled) {
+    TScopedEnvironment environment;
+    const std::string config = Dir.filePath(QStringLiteral("config")).toStdString();
+    environment.Set("XDG_CONFIG_HOME", config);
+    const std::string dir = Dir.path().toStdString();
+    ASSERT_TRUE(QDir(Dir.path()).mkpath(QStringLiteral("usr/share/applications")));
+    QFile entry(Dir.filePath(QStringLiteral("usr/share/applications/kalnor.desktop")));
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(QDir(Dir.path()).mkpath(QStringLiteral("closed")));
+    ASSERT_EQ(chmod((dir + "/closed").c_str(), 0555), 0);
+    const struct {
+        const char* Name;
+        std::string Executable;
+        std::string Settings;
+    } cases[] = {
+        {"a folder of its own", dir + "/quote", dir + "/quote.ini"},
+        {"a folder no one may write", dir + "/closed/quote", dir + "/closed/quote.ini"},
+        {"installed with its desktop entry", dir + "/usr/bin/quote", config + "/quote/quote.ini"},
+        {"a bin folder without one", dir + "/opt/bin/quote", dir + "/opt/bin/quote.ini"},
+        {"a name that gives no file name", dir + "/.kalnor", config + "/kalnor/kalnor.ini"},
+    };
+    for (const auto& c : cases) {
+        SetModuleFileNameOverride(c.Executable);
+        EXPECT_EQ(GetIniFilePath(), c.Settings) << c.Name;
+    }
+    chmod((dir + "/closed").c_str(), 0755);
+}
+
+// Without /proc the program cannot tell where it is.
+TEST_F(TaxSettingsTest, AnExecutableThatCannotBeFoundKeepsKalnorsSettingsInTheUsersFolder) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "hiding /proc takes root";
+    }
+    TScopedEnvironment environment;
+    environment.Set("XDG_CONFIG_HOME", "/srv/config");
+    SetModuleFileNameOverride(AnsiString());
+    const int status = RunInChild([] {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tmpfs", "/proc", "tmpfs", 0, "size=16k") != 0) {
+            return 2;
+        }
+        return GetIniFilePath() == "/srv/config/kalnor/kalnor.ini" ? 0 : 1;
+    });
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: /proc could not be hidden";
+}
+
+// An installed program, as the package or an install by CMake lays it out: the rate is the user's own,
+// in $XDG_CONFIG_HOME/quote/quote.ini; until it is saved there, an administrator's file beside the
 // executable counts, else the first one under $XDG_CONFIG_DIRS, else 0.05.
 class InstalledTaxSettingsTest : public TaxSettingsTest {
 protected:
     void SetUp() override {
         TaxSettingsTest::SetUp();
-        for (const char* name : {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS"}) {
-            Saved.emplace_back(name, qgetenv(name));
-        }
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(Dir.filePath(QStringLiteral("home"))));
-        qputenv("XDG_CONFIG_DIRS", QFile::encodeName(Dir.filePath(QStringLiteral("etc1")) + QStringLiteral(":") +
-                                                     Dir.filePath(QStringLiteral("etc2"))));
-        ASSERT_TRUE(QDir().mkdir(Dir.filePath(QStringLiteral("bin"))));
-        SetModuleFileNameOverride(Dir.filePath(QStringLiteral("bin/quote")).toStdString());
-        ASSERT_EQ(chmod(QFile::encodeName(Dir.filePath(QStringLiteral("bin"))).constData(), 0555), 0);
-    }
-    void TearDown() override {
-        chmod(QFile::encodeName(Dir.filePath(QStringLiteral("bin"))).constData(), 0755);
-        for (const auto& [name, value] : Saved) {
-            qputenv(name, value);
-        }
-        TaxSettingsTest::TearDown();
+        Environment.Set("XDG_CONFIG_HOME", Dir.filePath(QStringLiteral("home")).toStdString());
+        Environment.Set("XDG_CONFIG_DIRS", (Dir.filePath(QStringLiteral("etc1")) + QStringLiteral(":") +
+                                            Dir.filePath(QStringLiteral("etc2")))
+                                               .toStdString());
+        Put(QStringLiteral("usr/share/applications/kalnor.desktop"), "[Desktop Entry]\n");
+        ASSERT_TRUE(QDir(Dir.path()).mkpath(QStringLiteral("usr/bin")));
+        SetModuleFileNameOverride(Dir.filePath(QStringLiteral("usr/bin/quote")).toStdString());
     }
     QString UserIni() const { return Dir.filePath(QStringLiteral("home/quote/quote.ini")); }
     void Put(const QString& relative, const QByteArray& bytes) {
         const QString path = Dir.filePath(relative);
         ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
-        chmod(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), 0755);
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
+    QStringList InBin() const {
+        return QDir(Dir.filePath(QStringLiteral("usr/bin"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    }
 
-    std::vector<std::pair<const char*, QByteArray>> Saved;
+    TScopedEnvironment Environment;
 };
 
 TEST_F(InstalledTaxSettingsTest, TheRateIsReadFromTheFirstFileThereIs) {
@@ -291,28 +339,67 @@ TEST_F(InstalledTaxSettingsTest, TheRateIsReadFromTheFirstFileThereIs) {
     EXPECT_EQ(LoadTaxRate().Rate, 1200) << "the second system folder";
     Put(QStringLiteral("etc1/quote/quote.ini"), "[TAX]\r\nRATE=0.11\r\n");
     EXPECT_EQ(LoadTaxRate().Rate, 1100) << "the first system folder";
-    Put(QStringLiteral("bin/quote.ini"), "[TAX]\r\nRATE=0.08\r\n");
-    chmod(QFile::encodeName(Dir.filePath(QStringLiteral("bin"))).constData(), 0555);
+    Put(QStringLiteral("usr/bin/quote.ini"), "[TAX]\r\nRATE=0.08\r\n");
     EXPECT_EQ(LoadTaxRate().Rate, 800) << "the administrator's file beside the executable";
     Put(QStringLiteral("home/quote/quote.ini"), "[TAX]\r\nRATE=0.1\r\n");
     EXPECT_EQ(LoadTaxRate().Rate, 1000) << "the user's own";
     EXPECT_EQ(GetIniReadPath(), UserIni().toStdString());
 }
 
-TEST_F(InstalledTaxSettingsTest, SavingCreatesTheUsersFileAndLeavesTheAdministratorsAlone) {
-    Put(QStringLiteral("bin/quote.ini"), "[TAX]\r\nRATE=0.08\r\n");
-    chmod(QFile::encodeName(Dir.filePath(QStringLiteral("bin"))).constData(), 0555);
-    ASSERT_EQ(LoadTaxRate().Rate, 800);
-    EXPECT_EQ(SaveTaxRate(".1"), 1000);
-    QFile user(UserIni());
-    ASSERT_TRUE(user.open(QIODevice::ReadOnly));
-    EXPECT_EQ(user.readAll(), QByteArray("[TAX]\r\nRATE=.1\r\n"));
-    EXPECT_EQ(QFileInfo(QFileInfo(UserIni()).absolutePath()).permissions() & QFile::ReadGroup, 0)
-        << "the user's folder is the user's alone";
-    EXPECT_EQ(LoadTaxRate().Rate, 1000);
-    QFile admin(Dir.filePath(QStringLiteral("bin/quote.ini")));
+// Whoever runs the installed copy, root too, who may write its folder, saves into a folder of their own.
+TEST_F(InstalledTaxSettingsTest, EveryUserSavesIntoTheirOwnFolderAndLeavesTheAdministratorsAlone) {
+    Put(QStringLiteral("usr/bin/quote.ini"), "[TAX]\r\nRATE=0.08\r\n");
+    ASSERT_EQ(chmod(QFile::encodeName(Dir.path()).constData(), 0755), 0);
+    std::vector<std::pair<uid_t, gid_t>> users{{geteuid(), getegid()}};
+    if (geteuid() == 0) {
+        users.emplace_back(Nobody, NoGroup);
+    }
+    for (const auto& [user, group] : users) {
+        SCOPED_TRACE(user);
+        const QString home = Dir.filePath(QStringLiteral("home-%1").arg(user));
+        ASSERT_TRUE(QDir().mkdir(home));
+        ASSERT_EQ(chown(QFile::encodeName(home).constData(), user, group), 0);
+        TScopedEnvironment environment;
+        environment.Set("XDG_CONFIG_HOME", std::nullopt);
+        environment.Set("HOME", home.toStdString());
+        const int status = RunInChildAs(user, group, [] {
+            return LoadTaxRate().Rate == 800 && SaveTaxRate(".1") == 1000 && LoadTaxRate().Rate == 1000 ? 0 : 1;
+        });
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        QFile own(home + QStringLiteral("/.config/quote/quote.ini"));
+        ASSERT_TRUE(own.open(QIODevice::ReadOnly));
+        EXPECT_EQ(own.readAll(), QByteArray("[TAX]\r\nRATE=.1\r\n"));
+        EXPECT_EQ(QFileInfo(home + QStringLiteral("/.config/quote")).permissions() & QFile::ReadGroup, 0)
+            << "the user's folder is the user's alone";
+        EXPECT_EQ(QFileInfo(own).ownerId(), user);
+    }
+    QFile admin(Dir.filePath(QStringLiteral("usr/bin/quote.ini")));
     ASSERT_TRUE(admin.open(QIODevice::ReadOnly));
     EXPECT_EQ(admin.readAll(), QByteArray("[TAX]\r\nRATE=0.08\r\n"));
+    EXPECT_EQ(InBin(), QStringList{QStringLiteral("quote.ini")});
+}
+
+// Relative folders in the environment would depend on where the program was started: they are not used,
+// neither to read nor to save.
+TEST_F(InstalledTaxSettingsTest, RelativeConfigurationFoldersAreNeverUsed) {
+    const QString home = Dir.filePath(QStringLiteral("real-home"));
+    Environment.Set("HOME", home.toStdString());
+    Environment.Set("XDG_CONFIG_HOME", "home");
+    Environment.Set("XDG_CONFIG_DIRS", "etc1:" + Dir.filePath(QStringLiteral("etc2")).toStdString());
+    Put(QStringLiteral("home/quote/quote.ini"), "[TAX]\r\nRATE=0.3\r\n");
+    Put(QStringLiteral("etc1/quote/quote.ini"), "[TAX]\r\nRATE=0.11\r\n");
+    Put(QStringLiteral("etc2/quote/quote.ini"), "[TAX]\r\nRATE=0.12\r\n");
+    const QString started = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(Dir.path()));
+    EXPECT_EQ(LoadTaxRate().Rate, 1200);
+    EXPECT_EQ(SaveTaxRate("0.1"), 1000);
+    EXPECT_EQ(GetIniFilePath(), (home + QStringLiteral("/.config/quote/quote.ini")).toStdString());
+    QDir::setCurrent(started);
+    EXPECT_TRUE(QFile::exists(home + QStringLiteral("/.config/quote/quote.ini")));
+    QFile relative(Dir.filePath(QStringLiteral("home/quote/quote.ini")));
+    ASSERT_TRUE(relative.open(QIODevice::ReadOnly));
+    EXPECT_EQ(relative.readAll(), QByteArray("[TAX]\r\nRATE=0.3\r\n"));
 }
 
 // The user's folder cannot be made (a file stands where it would be): the message names the user's file.
