@@ -1,5 +1,6 @@
 #include "app/FR0010MN.h"
 
+#include "app/Draft.h"
 #include "platform/FieldPanel.h"
 #include "platform/Graphics.h"
 #include "platform/QtText.h"
@@ -66,6 +67,13 @@ TFrmFR0010MN::TFrmFR0010MN(QWidget* Owner) : TForm(Owner) {
 
     MnuMain = new QMenuBar(this);
     MnuFile = MnuMain->addMenu(ToQString("ファイル(&F)"));
+    MnuOpen = MenuItem(MnuFile, "開く(&O)", &TFrmFR0010MN::MnuOpenClick, this);
+    MnuOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    MnuSave = MenuItem(MnuFile, "上書き保存(&S)", &TFrmFR0010MN::MnuSaveClick, this);
+    MnuSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    MnuSaveAs = MenuItem(MnuFile, "名前を付けて保存(&A)", &TFrmFR0010MN::MnuSaveAsClick, this);
+    MnuSaveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    MnuFile->addSeparator();
     MnuExit = MenuItem(MnuFile, "終了(&X)", &TFrmFR0010MN::MnuExitClick, this);
     MnuEdit = MnuMain->addMenu(ToQString("編集(&E)"));
     FSteps = new QUndoStack(this);
@@ -75,6 +83,7 @@ TFrmFR0010MN::TFrmFR0010MN(QWidget* Owner) : TForm(Owner) {
     MnuRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     MnuEdit->addSeparator();
     connect(FSteps, &QUndoStack::indexChanged, this, &TFrmFR0010MN::NameSteps);
+    connect(FSteps, &QUndoStack::cleanChanged, this, &TFrmFR0010MN::ShowFileCaption);
     NameSteps();
     MnuClear = MenuItem(MnuEdit, "クリア(&C)", &TFrmFR0010MN::MnuClearClick, this);
     MnuClear->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
@@ -172,6 +181,7 @@ TFrmFR0010MN::TFrmFR0010MN(QWidget* Owner) : TForm(Owner) {
     setTabOrder(EdtZeiKei, EdtSouKei);
     SetActiveControl(SGMain);
     OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
+    OnCloseQuery = [this](TObject* Sender, bool& CanClose) { FormCloseQuery(Sender, CanClose); };
 }
 
 // The steps go with the window's children, after the menu they name could be told of them.

@@ -10,8 +10,12 @@
 #include "platform/Forms.h"
 #include "platform/Grids.h"
 #include "sheet/Fixed4.h"
+#include "sheet/PastedBlock.h"
+#include "sheet/Quotation.h"
 #include "sheet/SheetStep.h"
 
+#include <cstddef>
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -21,7 +25,9 @@ class QLineEdit;
 class QMenu;
 class QMenuBar;
 class QStatusBar;
+class QTimer;
 class QUndoStack;
+class TDraft;
 class TFieldPanel;
 class TStatusNote;
 
@@ -34,6 +40,15 @@ struct TUnreadValue {
     AnsiString Text;
 };
 
+// What a block did to the sheet: the rows it gave a value or mark, and the values it could not read.
+struct TPastedCount {
+    std::size_t Filled = 0;
+    std::size_t Unread = 0;
+};
+
+// Whether a pasted row gives its row anything: a mark, or a price or quantity that reads as a number.
+bool GivesARow(const TPastedRow& Pasted);
+
 class TFrmFR0010MN : public TForm {
     Q_OBJECT
 
@@ -44,6 +59,9 @@ public:
     TFieldPanel* PnlTop;
     QMenuBar* MnuMain;
     QMenu* MnuFile;
+    QAction* MnuOpen;
+    QAction* MnuSave;
+    QAction* MnuSaveAs;
     QAction* MnuExit;
     QMenu* MnuHelp;
     QAction* MnuAbout;
@@ -76,10 +94,19 @@ public:
     Fixed4 FTaxRate = 0;
     QUndoStack* FSteps;                // every change to the sheet, for undo and redo
     std::vector<TSheetRow> FCommitted; // each row as the last step left it, by row number
+    AnsiString FFileName;              // the quotation file the sheet belongs to; empty for a scratch sheet
+    std::unique_ptr<TDraft> FDraft;    // the sheet kept for after a crash, once StartDraft ran
+    QTimer* FDraftTimer = nullptr;     // a change is kept in the draft a second later at most
+    bool FDraftFailed = false;         // the last draft could not be written, and the user was told
+    bool FEndedBySignal = false;       // the program was told to end: its draft stays for the next start
 
     void FormCreate(TObject* Sender);
     void MnuAboutClick(TObject* Sender);
+    void MnuOpenClick(TObject* Sender);
+    void MnuSaveClick(TObject* Sender);
+    void MnuSaveAsClick(TObject* Sender);
     void MnuExitClick(TObject* Sender);
+    void FormCloseQuery(TObject* Sender, bool& CanClose);
     void SGMainGetEditText(TObject* Sender, int ACol, int ARow, AnsiString& Value);
     void SGMainSetEditText(TObject* Sender, int ACol, int ARow, const AnsiString& Value);
     void SGMainSelectCell(TObject* Sender, int ACol, int ARow, bool& CanSelect);
@@ -104,7 +131,21 @@ public:
     std::vector<TUnreadValue> CommitRow(int ARow);
     void CopyCell();
     void PasteBlock();
+    TPastedCount ApplyPastedRows(const TPastedBlock& Block);
+    TPastedCount LoadQuotation(const TPastedBlock& Block, const QString& StepText);
+    std::vector<TQuotationRow> CommittedQuotationRows() const;
+    TTotalsTexts ShownTotals() const;
     void RecalcTotals();
+
+    bool OpenQuotationFile(const AnsiString& Path);
+    bool SaveQuotationFile(const AnsiString& Path);
+    bool AskToSaveChanges();
+    void ShowFileCaption();
+
+    void StartDraft(bool Recover);
+    void ScheduleDraft();
+    void WriteDraft();
+    void EndDraft();
 
     TSheetRow SheetRow(int ARow) const;
     void RecordStep(const QString& Text, int First, int Last, bool LabelsOnly);

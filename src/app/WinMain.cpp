@@ -5,7 +5,7 @@
 #include "platform/Mutex.h"
 #include "tax/FR0020TX.h"
 
-int WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+int WinMain(HINSTANCE, HINSTANCE, LPSTR lpCmdLine, int) {
     HANDLE guard = nullptr;
     try {
         if (!MutexName.empty()) {
@@ -19,7 +19,14 @@ int WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         Application->SetTitle("Kalnor");
         Application->CreateForm(FrmFR0010MN);
         Application->CreateForm(FrmFR0020TX);
+        // A file to open asks for no sheet from an earlier run: that one waits for a start without one.
+        const bool opening = lpCmdLine && *lpCmdLine;
+        if (opening) {
+            FrmFR0010MN->OpenQuotationFile(lpCmdLine);
+        }
+        FrmFR0010MN->StartDraft(!opening);
         Application->Run();
+        FrmFR0010MN->EndDraft();
     } catch (const Exception& failure) {
         Application->ShowException(failure);
     }

@@ -38,6 +38,16 @@ AnsiString HomeDir() {
     return home;
 }
 
+// $Variable, or the folder InHome in the home folder without it; empty when the user has none.
+AnsiString UserDir(const char* Variable, const char* InHome) {
+    const AnsiString dir = AbsoluteVariable(Variable);
+    if (!dir.empty()) {
+        return dir;
+    }
+    const AnsiString home = HomeDir();
+    return home.empty() ? AnsiString() : (home == "/" ? AnsiString() : home) + InHome;
+}
+
 } // namespace
 
 bool IsWritableDirectory(const AnsiString& Path) {
@@ -65,12 +75,11 @@ bool ForceDirectories(const AnsiString& Path) {
 }
 
 AnsiString UserConfigDir() {
-    const AnsiString configHome = AbsoluteVariable("XDG_CONFIG_HOME");
-    if (!configHome.empty()) {
-        return configHome;
-    }
-    const AnsiString home = HomeDir();
-    return home.empty() ? AnsiString() : (home == "/" ? AnsiString() : home) + "/.config";
+    return UserDir("XDG_CONFIG_HOME", "/.config");
+}
+
+AnsiString UserStateDir() {
+    return UserDir("XDG_STATE_HOME", "/.local/state");
 }
 
 std::vector<AnsiString> SystemConfigDirs() {

@@ -22,6 +22,10 @@ bool ForceDirectories(const AnsiString& Path);
 // Relative values count as unset, as the XDG base-directory rules say.
 AnsiString UserConfigDir();
 
+// The user's own folder for what a program keeps between its runs: $XDG_STATE_HOME, or ~/.local/state
+// without it, by the same rules.
+AnsiString UserStateDir();
+
 // The system's configuration folders, most wanted first: the absolute ones in $XDG_CONFIG_DIRS, or
 // /etc/xdg without any.
 std::vector<AnsiString> SystemConfigDirs();

@@ -181,6 +181,14 @@ void TForm::showEvent(QShowEvent* event) {
 }
 
 void TForm::closeEvent(QCloseEvent* event) {
+    bool canClose = true;
+    if (OnCloseQuery) {
+        OnCloseQuery(this, canClose);
+    }
+    if (!canClose) {
+        event->ignore();
+        return;
+    }
     event->accept();
     if (FModalLoop) {
         SetModalResult(mrCancel); // the close box answers a modal form with Cancel

@@ -77,6 +77,9 @@ public:
     virtual void DefaultHandler(TMessage& Message);
 
     std::function<void(TObject* Sender)> OnCreate;
+    // Asked before the form closes by any way (Close, the close box, the window manager); setting
+    // CanClose to false keeps it open.
+    std::function<void(TObject* Sender, bool& CanClose)> OnCloseQuery;
     std::function<void(TObject* Sender)> OnShow;
 
     // Runs OnCreate; a failure in it is handled by the application and creation goes on.

@@ -13,6 +13,19 @@ QString Shortened(const QString& text) {
     return text.size() <= ShownCharacters ? text : text.left(ShownCharacters) + QChar(u'…');
 }
 
+
+// 「…（読めない値 1 個、入りきらない 2 行）」 where anything was left out.
+QString WithDetails(const QString& message, std::size_t valuesUnread, std::size_t linesLeftOut) {
+    QStringList details;
+    if (valuesUnread > 0) {
+        details << ToQString("読めない値 %1 個").arg(valuesUnread);
+    }
+    if (linesLeftOut > 0) {
+        details << ToQString("入りきらない %1 行").arg(linesLeftOut);
+    }
+    return details.isEmpty() ? message : message + ToQString("（%1）").arg(details.join(ToQString("、")));
+}
+
 } // namespace
 
 QString UnreadableMessage(const QString& text, int row, int col) {
@@ -22,15 +35,14 @@ QString UnreadableMessage(const QString& text, int row, int col) {
 }
 
 QString PastedMessage(std::size_t rowsFilled, std::size_t valuesUnread, std::size_t linesLeftOut) {
-    QStringList details;
-    if (valuesUnread > 0) {
-        details << ToQString("読めない値 %1 個").arg(valuesUnread);
-    }
-    if (linesLeftOut > 0) {
-        details << ToQString("入りきらない %1 行").arg(linesLeftOut);
-    }
-    const QString message = ToQString("%1行を貼り付けました").arg(rowsFilled);
-    return details.isEmpty() ? message : message + ToQString("（%1）").arg(details.join(ToQString("、")));
+    return WithDetails(ToQString("%1行を貼り付けました").arg(rowsFilled), valuesUnread, linesLeftOut);
+}
+
+QString OpenedMessage(const QString& name, std::size_t rowsFilled, std::size_t valuesUnread,
+                      std::size_t linesLeftOut) {
+    // In one pass, so that a "%2" in the name stays as it is.
+    return WithDetails(ToQString("%1 を開きました（%2行）").arg(name, QString::number(rowsFilled)), valuesUnread,
+                       linesLeftOut);
 }
 
 QString NothingToPasteMessage() {

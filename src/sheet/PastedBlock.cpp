@@ -190,13 +190,13 @@ TPastedBlock ReadPastedBlock(QStringView text, int col, int row, int rows) {
     }
     const TLines fromTheTop = lines;
     const std::vector<AnsiString> captions = Fields(lines.Next(), CaptionFields);
-    if (IsQuotationCaption(captions)) {
-        return QuotationRows(lines, rows);
-    }
     const std::optional<std::size_t> priceAt = ColumnNamed(captions, "単価");
     const std::optional<std::size_t> quantityAt = ColumnNamed(captions, "数量");
-    if (priceAt || quantityAt) {
-        return ColumnRows(lines, priceAt, quantityAt, row, rows);
+    if (IsQuotationCaption(captions) || priceAt || quantityAt) {
+        TPastedBlock block = IsQuotationCaption(captions) ? QuotationRows(lines, rows)
+                                                          : ColumnRows(lines, priceAt, quantityAt, row, rows);
+        block.Named = true;
+        return block;
     }
     lines = fromTheTop;
     return col == 1 ? ColumnRows(lines, 0, 1, row, rows) : ColumnRows(lines, std::nullopt, 0, row, rows);

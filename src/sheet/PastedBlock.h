@@ -20,6 +20,7 @@ struct TPastedRow {
 struct TPastedBlock {
     std::vector<TPastedRow> Rows; // in the order of the lines
     std::size_t LeftOut = 0;      // lines that did not fit the sheet
+    bool Named = false;           // read by its caption line: a quotation, or named columns
 };
 
 // Reads a text pasted on a sheet of item rows 1 to rows - 1 whose current cell is the price (col 1) or

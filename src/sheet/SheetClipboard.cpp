@@ -19,22 +19,10 @@
 // An open edit is committed first, so that the quotation is what the sheet adds up.
 void TFrmFR0010MN::MnuCopyQuotationClick(TObject*) {
     SGMain->HideEditor();
-    std::vector<TQuotationRow> rows;
-    for (int r = 1; r < SGMain->RowCount(); ++r) {
-        const AnsiString price = SGMain->Cells[1][r];
-        const AnsiString quantity = SGMain->Cells[2][r];
-        const AnsiString amount = SGMain->Cells[3][r];
-        const bool marked = IsMarkedLabel(SGMain->Cells[0][r]);
-        // A marked row without values too, so that its mark travels with the quotation.
-        if (!price.empty() || !quantity.empty() || !amount.empty() || marked) {
-            rows.push_back({r, price, quantity, amount, marked});
-        }
-    }
-    const TTotalsTexts shown{FromQString(EdtGokei->text()), FromQString(EdtZeiKei->text()),
-                             FromQString(EdtSouKei->text()), FromQString(EdtSyokei->text())};
+    const std::vector<TQuotationRow> rows = CommittedQuotationRows();
     auto* quotation = new QMimeData;
-    quotation->setText(QuotationText(rows, shown));
-    quotation->setHtml(QuotationHtml(rows, shown));
+    quotation->setText(QuotationText(rows, ShownTotals()));
+    quotation->setHtml(QuotationHtml(rows, ShownTotals()));
     QGuiApplication::clipboard()->setMimeData(quotation);
 }
 
@@ -50,34 +38,12 @@ void TFrmFR0010MN::CopyCell() {
 void TFrmFR0010MN::PasteBlock() {
     const TPastedBlock block =
         ReadPastedBlock(QGuiApplication::clipboard()->text(), SGMain->Col(), SGMain->Row(), SGMain->RowCount());
-    const auto given = [](const TPastedRow& pasted) {
-        return pasted.Marked || (pasted.Price && IsUserNumber(*pasted.Price)) ||
-               (pasted.Quantity && IsUserNumber(*pasted.Quantity));
-    };
-    if (std::none_of(block.Rows.begin(), block.Rows.end(), given)) {
+    if (std::none_of(block.Rows.begin(), block.Rows.end(), GivesARow)) {
         StbNote->Show(block.LeftOut > 0 ? PastedMessage(0, 0, block.LeftOut) : NothingToPasteMessage());
         return;
     }
-    std::vector<bool> filled(static_cast<std::size_t>(SGMain->RowCount()));
-    std::size_t unread = 0;
-    for (const TPastedRow& pasted : block.Rows) {
-        if (pasted.Price) {
-            SGMain->Cells[PriceCol][pasted.Row] = *pasted.Price;
-        }
-        if (pasted.Quantity) {
-            SGMain->Cells[QuantityCol][pasted.Row] = *pasted.Quantity;
-        }
-        if (pasted.Marked) {
-            SGMain->Cells[LabelCol][pasted.Row] =
-                *pasted.Marked ? SubtotalMark + IntToStr(pasted.Row) : IntToStr(pasted.Row);
-        }
-        unread += CommitRow(pasted.Row).size();
-        if (given(pasted)) {
-            filled[static_cast<std::size_t>(pasted.Row)] = true;
-        }
-    }
+    const TPastedCount count = ApplyPastedRows(block);
     RecalcTotals();
-    const auto rows = static_cast<std::size_t>(std::count(filled.begin(), filled.end(), true));
-    RecordStep(ToQString("%1行の貼り付け").arg(rows), 1, SGMain->RowCount() - 1, false);
-    StbNote->Show(PastedMessage(rows, unread, block.LeftOut));
+    RecordStep(ToQString("%1行の貼り付け").arg(count.Filled), 1, SGMain->RowCount() - 1, false);
+    StbNote->Show(PastedMessage(count.Filled, count.Unread, block.LeftOut));
 }

@@ -1,0 +1,19 @@
+#pragma once
+
+// A quotation kept as a file: the text that 見積をコピー copies, in UTF-8 with a byte-order mark so
+// that a spreadsheet shows its Japanese captions.
+
+#include "sheet/PastedBlock.h"
+
+#include <QString>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+std::string QuotationFileBytes(const QString& Text);
+
+// The rows a file's bytes give a sheet of item rows 1 to Rows - 1: those of a quotation, or of a block
+// whose first line names its 単価 or 数量 columns, from row 1 down. Nothing for anything else, such as
+// bytes that are no UTF-8 text.
+std::optional<TPastedBlock> ReadQuotationFile(std::string_view Bytes, int Rows);

@@ -1,0 +1,72 @@
+#include "app/FR0010MN.h"
+
+#include "platform/QtText.h"
+#include "platform/SysUtils.h"
+#include "sheet/CellNumbers.h"
+#include "sheet/UserNumber.h"
+
+#include <QLineEdit>
+
+bool GivesARow(const TPastedRow& Pasted) {
+    return Pasted.Marked || (Pasted.Price && IsUserNumber(*Pasted.Price)) ||
+           (Pasted.Quantity && IsUserNumber(*Pasted.Quantity));
+}
+
+// Each row the block gives is committed as a typed entry; the totals are the caller's.
+TPastedCount TFrmFR0010MN::ApplyPastedRows(const TPastedBlock& Block) {
+    std::vector<bool> filled(static_cast<std::size_t>(SGMain->RowCount()));
+    TPastedCount count;
+    for (const TPastedRow& pasted : Block.Rows) {
+        if (pasted.Price) {
+            SGMain->Cells[PriceCol][pasted.Row] = *pasted.Price;
+        }
+        if (pasted.Quantity) {
+            SGMain->Cells[QuantityCol][pasted.Row] = *pasted.Quantity;
+        }
+        if (pasted.Marked) {
+            SGMain->Cells[LabelCol][pasted.Row] =
+                *pasted.Marked ? SubtotalMark + IntToStr(pasted.Row) : IntToStr(pasted.Row);
+        }
+        count.Unread += CommitRow(pasted.Row).size();
+        if (GivesARow(pasted) && !filled[static_cast<std::size_t>(pasted.Row)]) {
+            filled[static_cast<std::size_t>(pasted.Row)] = true;
+            ++count.Filled;
+        }
+    }
+    return count;
+}
+
+// The block's rows on an emptied sheet, as one step; an open edit is dropped with the sheet it was on.
+TPastedCount TFrmFR0010MN::LoadQuotation(const TPastedBlock& Block, const QString& StepText) {
+    SGMain->HideEditor();
+    for (int r = 1; r < SGMain->RowCount(); ++r) {
+        SGMain->Cells[LabelCol][r] = IntToStr(r);
+        for (const int col : {PriceCol, QuantityCol, AmountCol}) {
+            SGMain->Cells[col][r] = AnsiString();
+        }
+    }
+    const TPastedCount count = ApplyPastedRows(Block);
+    SGMain->SetCol(PriceCol);
+    SGMain->SetRow(1);
+    RecalcTotals();
+    RecordStep(StepText, 1, SGMain->RowCount() - 1, false);
+    return count;
+}
+
+// Each filled or marked row as the last step left it, so that an edit still open is not part of it.
+std::vector<TQuotationRow> TFrmFR0010MN::CommittedQuotationRows() const {
+    std::vector<TQuotationRow> rows;
+    for (const TSheetRow& row : FCommitted) {
+        const bool marked = IsMarkedLabel(row.Label);
+        // A marked row without values too, so that its mark travels with the quotation.
+        if (row.Row > 0 && (!row.Price.empty() || !row.Quantity.empty() || !row.Amount.empty() || marked)) {
+            rows.push_back({row.Row, row.Price, row.Quantity, row.Amount, marked});
+        }
+    }
+    return rows;
+}
+
+TTotalsTexts TFrmFR0010MN::ShownTotals() const {
+    return {FromQString(EdtGokei->text()), FromQString(EdtZeiKei->text()), FromQString(EdtSouKei->text()),
+            FromQString(EdtSyokei->text())};
+}
