@@ -13,7 +13,6 @@ QString Shortened(const QString& text) {
     return text.size() <= ShownCharacters ? text : text.left(ShownCharacters) + QChar(u'…');
 }
 
-
 // 「…（読めない値 1 個、入りきらない 2 行）」 where anything was left out.
 QString WithDetails(const QString& message, std::size_t valuesUnread, std::size_t linesLeftOut) {
     QStringList details;
@@ -38,8 +37,7 @@ QString PastedMessage(std::size_t rowsFilled, std::size_t valuesUnread, std::siz
     return WithDetails(ToQString("%1行を貼り付けました").arg(rowsFilled), valuesUnread, linesLeftOut);
 }
 
-QString OpenedMessage(const QString& name, std::size_t rowsFilled, std::size_t valuesUnread,
-                      std::size_t linesLeftOut) {
+QString OpenedMessage(const QString& name, std::size_t rowsFilled, std::size_t valuesUnread, std::size_t linesLeftOut) {
     // In one pass, so that a "%2" in the name stays as it is.
     return WithDetails(ToQString("%1 を開きました（%2行）").arg(name, QString::number(rowsFilled)), valuesUnread,
                        linesLeftOut);

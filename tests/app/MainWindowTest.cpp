@@ -50,6 +50,17 @@ TEST_F(SheetTest, WindowShowsTitleMenusAndStatus) {
         EXPECT_EQ(FromQString(menus[i].Menu->title()), menus[i].Caption);
     }
     EXPECT_EQ(FromQString(Form->MnuExit->text()), "終了(&X)");
+    EXPECT_EQ(FromQString(Form->MnuOpen->text()), "開く(&O)");
+    EXPECT_EQ(Form->MnuOpen->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+    EXPECT_EQ(FromQString(Form->MnuSave->text()), "上書き保存(&S)");
+    EXPECT_EQ(Form->MnuSave->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    EXPECT_EQ(FromQString(Form->MnuSaveAs->text()), "名前を付けて保存(&A)");
+    EXPECT_EQ(Form->MnuSaveAs->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    // Opening and saving above 終了, apart from it.
+    const QList<QAction*> file = Form->MnuFile->actions();
+    ASSERT_EQ(file.size(), 5);
+    EXPECT_TRUE(file[3]->isSeparator());
+    EXPECT_EQ(file, (QList<QAction*>{Form->MnuOpen, Form->MnuSave, Form->MnuSaveAs, file[3], Form->MnuExit}));
     EXPECT_EQ(FromQString(Form->MnuClear->text()), "クリア(&C)");
     EXPECT_EQ(Form->MnuClear->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_D));
     EXPECT_EQ(FromQString(Form->MnuSyokeiClear->text()), "小計対象クリア(&S)");

@@ -5,7 +5,7 @@ import sys
 import pyatspi
 
 from desktop import application, check, click, finish, find, menu, poll, text_field, text_of, top_level
-from desktop import window_id, xdotool
+from desktop import exit_by_menu, window_id, xdotool
 
 expected = sys.argv[1]
 new_rate = sys.argv[2] if len(sys.argv) > 2 else None
@@ -31,5 +31,5 @@ if check(dialog is not None, "no tax-rate dialog"):
     click(find(dialog, lambda a: a.getRole() == pyatspi.ROLE_PUSH_BUTTON and a.name == button))
     check(poll(lambda: top_level(app, lambda a: a.name == "税率設定") is None, 5), "the dialog stayed open")
 xdotool("windowfocus", main_window)
-menu(main_window, 20)  # ファイル > 終了
+exit_by_menu(main_window)
 finish("the rate was %s%s" % (expected, ", saved %s" % new_rate if new_rate else ""))

@@ -11,7 +11,7 @@ import subprocess
 
 import pyatspi
 
-from desktop import application, check, click, find, finish, menu, poll, text_field, text_of, top_level
+from desktop import application, check, click, exit_by_menu, find, finish, poll, text_field, text_of, top_level
 from desktop import window_id, xdotool
 
 ROWS = 100
@@ -288,5 +288,5 @@ check(said == unread, "after 'abc' the status bar says %r" % note_shown())
 
 # The end: ファイル > 終了; the test script checks that the program ended with status 0.
 xdotool("windowfocus", main_window)
-menu(main_window, 20)
+exit_by_menu(main_window)
 finish("all clipboard checks passed")

@@ -80,6 +80,13 @@ def menu(window, x):
     xdotool("mousemove", "--window", window, x + 20, 28, "click", "1")
 
 
+def exit_by_menu(window):
+    """ファイル > 終了: the menu opened by a click, the item chosen by its letter."""
+    xdotool("mousemove", "--window", window, 20, 8, "click", "1")
+    time.sleep(0.4)
+    xdotool("key", "x")
+
+
 def enter_row(window):
     """1200 × 3 in the third item row (window y 130), with real clicks and keys."""
     for x, typed in ((120, "1200"), (200, "3")):

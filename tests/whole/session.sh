@@ -13,6 +13,8 @@ work=$(mktemp -d)
 trap 'session_end; rm -rf "$work"' EXIT
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR=$work/runtime
+# The program keeps its drafts in the session's own state folder.
+export XDG_STATE_HOME=$work/state
 # An inherited platform or accessibility bus address would bypass the display and buses set up here.
 unset QT_QPA_PLATFORM AT_SPI_BUS_ADDRESS
 

@@ -15,7 +15,7 @@ import time
 import pyatspi
 
 from desktop import application, check, click, enter_row, find, finish, menu, poll, show, text_field, text_of
-from desktop import top_level, window_id, xdotool
+from desktop import exit_by_menu, top_level, window_id, xdotool
 
 artifacts = sys.argv[1]
 under_window_manager = bool(os.environ.get("KALNOR_WM"))
@@ -180,5 +180,5 @@ if under_window_manager:
     time.sleep(0.4)
     xdotool("key", "x")
 else:
-    menu(main_window, 20)
+    exit_by_menu(main_window)
 finish("all whole-program checks passed")

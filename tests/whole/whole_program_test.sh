@@ -36,6 +36,10 @@ if ! cmp -s "$work/settings-before" "$work/app/kalnor.ini" || [ "$(ls -A "$work/
     echo "the program wrote settings: $(ls -A "$work/app")" >&2
     exit 1
 fi
+if [ -n "$(ls -A "$XDG_STATE_HOME/kalnor")" ]; then
+    echo "a normal end left its draft: $(ls -A "$XDG_STATE_HOME/kalnor")" >&2
+    exit 1
+fi
 
 # Scaled by two, the whole window must grow with it, not only the text.
 QT_SCALE_FACTOR=2 "$work/app/kalnor" &

@@ -1,0 +1,62 @@
+#include "sheet/QuotationFile.h"
+
+#include "platform/QtText.h"
+#include "sheet/Quotation.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace std::string_literals;
+
+TEST(QuotationFile, IsTheCopiedTextInUtf8AfterAByteOrderMark) {
+    const std::vector<TQuotationRow> rows{{2, "1200", "3", "3600", true}};
+    const QString text = QuotationText(rows, {"3,600", "180", "3,780", "3,600"});
+    const std::string bytes = QuotationFileBytes(text);
+    const QByteArray utf8 = text.toUtf8();
+    EXPECT_EQ(bytes, "\xEF\xBB\xBF"s + std::string(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+    EXPECT_NE(bytes.find("\t1200\t3\t3600\t*\r\n"), std::string::npos);
+}
+
+// What it wrote it reads back to the same rows; a block named by its captions is a file too; anything
+// else is none.
+TEST(QuotationFile, ReadsAQuotationOrANamedBlockAndNothingElse) {
+    const std::vector<TQuotationRow> rows{{1, "1200", "3", "3600", false}, {5, "", "", "", true}};
+    const std::string written = QuotationFileBytes(QuotationText(rows, {"3,600", "180", "3,780", ""}));
+    const std::optional<TPastedBlock> back = ReadQuotationFile(written, 101);
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->Rows.size(), 2u);
+    EXPECT_EQ(back->Rows[0].Row, 1);
+    EXPECT_EQ(back->Rows[0].Price, AnsiString("1200"));
+    EXPECT_EQ(back->Rows[0].Quantity, AnsiString("3"));
+    EXPECT_EQ(back->Rows[0].Marked, false);
+    EXPECT_EQ(back->Rows[1].Row, 5);
+    EXPECT_EQ(back->Rows[1].Marked, true);
+
+    const std::optional<TPastedBlock> named =
+        ReadQuotationFile(FromQString(ToQString("品名,単価,数量\n")) + "A,100,2\n", 101);
+    ASSERT_TRUE(named);
+    ASSERT_EQ(named->Rows.size(), 1u);
+    EXPECT_EQ(named->Rows[0].Row, 1);
+    EXPECT_EQ(named->Rows[0].Price, AnsiString("100"));
+
+    const struct {
+        const char* Name;
+        std::string Bytes;
+    } refused[] = {
+        {"nothing", ""},
+        {"plain numbers", "1200\t3\r\n100\t2\r\n"},
+        {"a settings file", "[TAX]\r\nRATE=0.08\r\n"},
+        {"binary bytes", "\x7F"
+                         "ELF\x02\x01\x01\0\0\0"s},
+        {"a quotation that is no UTF-8", "\xEF\xBB\xBF\x94\xD4\x8D\x86\t\x92\x50\x89\xBF\r\n"},
+        {"UTF-8 with a broken character in it", written.substr(0, 5) + "\xC3" + written.substr(5)},
+    };
+    for (const auto& c : refused) {
+        EXPECT_FALSE(ReadQuotationFile(c.Bytes, 101)) << c.Name;
+    }
+}
+
+} // namespace
