@@ -1,1 +1,267 @@
+#include "app/Draft.h"
 
+#include "platform/AtomicFile.h"
+
+#include "platform/QtText.h"
+#include "support/ChildProcess.h"
+#include "support/FileFixture.h"
+#include "support/ModalDriver.h"
+#include "support/ScopedEnvironment.h"
+#include "support/SheetFixture.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <chrono>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+class DraftFilesTest : public FileFixture {
+protected:
+    // A draft that a copy which then died left behind, written Age seconds ago.
+    void LeaveDraft(const std::string& Bytes, int Age = 0) {
+        const std::string folder = PathOf("drafts");
+        const int status = RunInChild([&] {
+            TDraft draft(folder);
+            if (!draft.Write(Bytes)) {
+                return 1;
+            }
+            timespec times[2] = {{0, UTIME_OMIT}, {}};
+            clock_gettime(CLOCK_REALTIME, &times[1]);
+            times[1].tv_sec -= Age;
+            return utimensat(AT_FDCWD, draft.Path().c_str(), times, 0) == 0 ? 0 : 2;
+        });
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    QStringList InFolder() const {
+        return QDir(Dir.filePath(QStringLiteral("drafts"))).entryList(QDir::Files | QDir::NoDotAndDotDot);
+    }
+};
+
+// Of the drafts no running copy holds, each start takes the newest that no other start has taken; a
+// running copy's draft is never taken.
+TEST_F(DraftFilesTest, EachStartClaimsTheNewestDraftThatNoRunningCopyHolds) {
+    const std::string folder = PathOf("drafts");
+    LeaveDraft("older", 120);
+    LeaveDraft("newest", 10);
+    TDraft running(folder);
+    ASSERT_TRUE(running.Ready());
+    ASSERT_TRUE(running.Write("running"));
+
+    TDraft first(folder);
+    const std::optional<TLeftDraft> newest = first.ClaimLeft();
+    ASSERT_TRUE(newest);
+    EXPECT_EQ(newest->Bytes, "newest");
+    TDraft second(folder);
+    const std::optional<TLeftDraft> older = second.ClaimLeft();
+    ASSERT_TRUE(older);
+    EXPECT_EQ(older->Bytes, "older");
+    TDraft third(folder);
+    EXPECT_FALSE(third.ClaimLeft()) << "the running copy's draft and the claimed ones stay theirs";
+
+    first.RemoveClaimed();
+    second.RemoveClaimed();
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(newest->Path)));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(older->Path)));
+    EXPECT_EQ(FileFixture::ReadBytes(running.Path()), "running");
+}
+
+// A normal end takes the draft and its lock away; a copy that just goes (as in a crash) leaves both,
+// and an empty sheet keeps no draft.
+TEST_F(DraftFilesTest, ANormalEndLeavesNothingAndACrashLeavesTheDraft) {
+    const std::string folder = PathOf("drafts");
+    {
+        TDraft crashed(folder);
+        ASSERT_TRUE(crashed.Write("rows"));
+    }
+    EXPECT_EQ(InFolder().size(), 2);
+    TDraft draft(folder);
+    ASSERT_TRUE(draft.ClaimLeft());
+    draft.RemoveClaimed();
+    ASSERT_TRUE(draft.Write("rows"));
+    ASSERT_TRUE(draft.Write(""));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(draft.Path()))) << "an empty sheet has no draft";
+    ASSERT_TRUE(draft.Write("rows"));
+    draft.Discard();
+    EXPECT_TRUE(InFolder().isEmpty()) << InFolder().join(u' ').toStdString();
+}
+
+// A draft that cannot be read is renamed, never removed, and no start takes it again; a lock that no one
+// holds and that has no draft is taken away.
+TEST_F(DraftFilesTest, AnUnreadableDraftIsSetAsideAndStaleLocksGo) {
+    const std::string folder = PathOf("drafts");
+    LeaveDraft("kept");
+    const std::string draftPath = folder + "/" + InFolder().filter(QStringLiteral(".tsv")).constFirst().toStdString();
+    ASSERT_EQ(truncate(draftPath.c_str(), static_cast<off_t>(MaxSettingsFileSize) + 1), 0);
+    std::string staleLock;
+    {
+        TDraft emptySheet(folder); // a crashed copy whose sheet was empty leaves a lock only
+        staleLock = emptySheet.Path().substr(0, emptySheet.Path().size() - 4) + ".lock";
+    }
+    ASSERT_TRUE(QFile::exists(QString::fromStdString(staleLock)));
+    TDraft draft(folder);
+    const std::optional<TLeftDraft> left = draft.ClaimLeft();
+    ASSERT_TRUE(left);
+    EXPECT_FALSE(left->Bytes);
+    const AnsiString aside = draft.SetClaimedAside();
+    struct stat status {};
+    ASSERT_EQ(stat(aside.c_str(), &status), 0) << aside;
+    EXPECT_EQ(status.st_size, static_cast<off_t>(MaxSettingsFileSize) + 1);
+    EXPECT_FALSE(TDraft(folder).ClaimLeft());
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(staleLock)));
+}
+
+TEST_F(DraftFilesTest, NoDraftWhereNoFolderCanBeMade) {
+    ASSERT_EQ(chmod(Dir.path().toLocal8Bit().constData(), 0555), 0);
+    TDraft draft(PathOf("drafts"));
+    chmod(Dir.path().toLocal8Bit().constData(), 0755);
+    EXPECT_FALSE(draft.Ready());
+    EXPECT_FALSE(draft.Write("rows"));
+    EXPECT_FALSE(draft.ClaimLeft());
+}
+
+// The window keeps its sheet in a draft, as the program does from its start.
+class DraftKeepingTest : public SheetTest {
+protected:
+    void SetUp() override {
+        Environment.Set("XDG_STATE_HOME", Dir.filePath(QStringLiteral("state")).toStdString());
+        SheetTest::SetUp();
+    }
+    QString Folder() const { return Dir.filePath(QStringLiteral("state/kalnor")); }
+    QStringList Drafts() const { return QDir(Folder()).entryList({QStringLiteral("*.tsv")}, QDir::Files); }
+    std::string Draft() const {
+        const QStringList drafts = Drafts();
+        return drafts.size() == 1 ? FileFixture::ReadBytes((Folder() + u'/' + drafts[0]).toStdString()) : "";
+    }
+    // Ends the copy as a crash would: its lock goes, its files stay.
+    void Crash() {
+        Form->FDraft.reset();
+        Reopen("[TAX]\r\nRATE=0.05\r\n");
+    }
+
+    TScopedEnvironment Environment;
+};
+
+TEST_F(DraftKeepingTest, AChangeIsInTheDraftWithinASecondAndANormalEndTakesItAway) {
+    Form->StartDraft(true);
+    EXPECT_TRUE(Drafts().isEmpty()) << "an empty sheet has no draft";
+    Enter(1, 3, QStringLiteral("1200"));
+    Enter(2, 3, QStringLiteral("3"));
+    QTRY_VERIFY_WITH_TIMEOUT(Draft().find("3\t1200\t3\t3600\t\r\n") != std::string::npos, 3000);
+    AnswerClear("Yes");
+    QTRY_VERIFY_WITH_TIMEOUT(Drafts().isEmpty(), 3000);
+    Enter(1, 4, QStringLiteral("5"));
+    QTRY_VERIFY_WITH_TIMEOUT(!Drafts().isEmpty(), 3000);
+    Form->EndDraft();
+    EXPECT_TRUE(QDir(Folder()).isEmpty()) << QDir(Folder()).entryList().join(u' ').toStdString();
+}
+
+// What a copy that did not end normally left comes back whole: rows, marks and fields; and it is gone
+// once the new copy's own draft holds it.
+TEST_F(DraftKeepingTest, TheSheetOfACrashedCopyComesBackAtTheNextStart) {
+    Form->StartDraft(true);
+    Enter(1, 1, QStringLiteral("1200"));
+    Enter(2, 1, QStringLiteral("3"));
+    Enter(1, 2, QStringLiteral("250"));
+    Enter(2, 2, QStringLiteral("4"));
+    Press(Qt::Key_T, Qt::ControlModifier);
+    const std::vector<AnsiString> rows = ItemRows();
+    const std::array<AnsiString, 4> fields = Fields();
+    QTRY_VERIFY_WITH_TIMEOUT(Draft().find("2\t250\t4\t1000\t*\r\n") != std::string::npos, 3000);
+    Crash();
+    Form->StartDraft(true);
+    EXPECT_EQ(ItemRows(), rows);
+    EXPECT_EQ(Fields(), fields);
+    EXPECT_EQ(StatusMessage(), ToQString("前回終了できなかった見積を復元しました"));
+    EXPECT_EQ(Drafts().size(), 1) << "the old draft goes once the new one is written";
+    Form->EndDraft();
+    EXPECT_TRUE(QDir(Folder()).isEmpty());
+}
+
+TEST_F(DraftKeepingTest, AnUnreadableDraftIsKeptAsideAndTheSheetStartsEmpty) {
+    ASSERT_TRUE(QDir().mkpath(Folder()));
+    const std::string bad = (Folder() + QStringLiteral("/abcdefghijkl.tsv")).toStdString();
+    FileFixture::WriteBytes(bad, "[TAX]\r\nRATE=0.08\r\n");
+    const std::vector<AnsiString> empty = ItemRows();
+    Form->StartDraft(true);
+    EXPECT_EQ(ItemRows(), empty);
+    const std::string aside = (Folder() + QStringLiteral("/abcdefghijkl.unreadable")).toStdString();
+    EXPECT_EQ(FileFixture::ReadBytes(aside), "[TAX]\r\nRATE=0.08\r\n");
+    EXPECT_EQ(StatusMessage(),
+              ToQString("前回の見積を読めませんでした（%1 に残しました）").arg(QString::fromStdString(aside)));
+}
+
+// Typing fast writes the draft about once a second, not with every entry: counted as the renames that
+// put a new draft in place. The kernel merges like events that wait unread, so they are read as they come.
+TEST_F(DraftKeepingTest, TypingManyRowsWritesTheDraftAboutOnceASecond) {
+    Form->StartDraft(true);
+    ASSERT_TRUE(QDir().mkpath(Folder()));
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, Folder().toLocal8Bit().constData(), IN_MOVED_TO), 0);
+    long writes = 0;
+    const auto countWrites = [watch, &writes] {
+        alignas(inotify_event) char events[4096];
+        for (ssize_t got; (got = read(watch, events, sizeof events)) > 0;) {
+            for (char* at = events; at < events + got;) {
+                const auto* event = reinterpret_cast<inotify_event*>(at);
+                writes += event->len > 0 && std::string(event->name).ends_with(".tsv");
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+    };
+    QElapsedTimer typing;
+    typing.start();
+    for (int row = 1; row <= 100; ++row) {
+        Enter(1, row, QString::number(row));
+        QTest::qWait(30); // as fast as a quick typist, so that the typing takes seconds
+        countWrites();
+    }
+    const double seconds = typing.elapsed() / 1000.0;
+    QTest::qWait(1200); // the last change reaches the draft
+    countWrites();
+    close(watch);
+    std::printf("100 rows typed in %.2f s wrote the draft %ld times\n", seconds, writes);
+    EXPECT_GE(writes, 2) << "written while the typing goes on";
+    EXPECT_LE(writes, static_cast<long>(seconds) + 2);
+    EXPECT_NE(Draft().find("100\t100\t\t\t\r\n"), std::string::npos);
+}
+
+// Where the draft cannot be kept, the program says so once and goes on with its sheet.
+TEST_F(DraftKeepingTest, AFolderThatCannotBeWrittenOrAFullDiskNeverStopsTheProgram) {
+    ASSERT_TRUE(QDir().mkpath(Dir.filePath(QStringLiteral("state"))));
+    ASSERT_EQ(chmod(Dir.filePath(QStringLiteral("state")).toLocal8Bit().constData(), 0555), 0);
+    Form->StartDraft(true);
+    chmod(Dir.filePath(QStringLiteral("state")).toLocal8Bit().constData(), 0755);
+    EXPECT_EQ(StatusMessage(), ToQString("作業中の見積を残せません（%1）").arg(Folder()));
+    Enter(1, 1, QStringLiteral("1200"));
+    Enter(2, 1, QStringLiteral("3"));
+    EXPECT_EQ(Cell(3, 1), "3600");
+
+    Reopen("[TAX]\r\nRATE=0.05\r\n");
+    Form->StartDraft(true);
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit full{16, limit.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0); // no room for a draft, as on a full disk
+    Enter(1, 1, QStringLiteral("1200"));
+    QTRY_VERIFY_WITH_TIMEOUT(StatusMessage().startsWith(ToQString("作業中の見積を ")), 3000);
+    Enter(2, 1, QStringLiteral("3"));
+    QTest::qWait(1200);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    EXPECT_EQ(Cell(3, 1), "3600");
+    EXPECT_TRUE(Drafts().isEmpty());
+    Enter(1, 2, QStringLiteral("5"));
+    QTRY_VERIFY_WITH_TIMEOUT(Draft().find("2\t5\t\t\t\r\n") != std::string::npos, 3000);
+}
+
+} // namespace
