@@ -1,0 +1,167 @@
+"""Types a quotation of 12 rows, three of them marked, into the real kalnor with real keys and kills it
+with SIGKILL at random moments of the typing, KALNOR_KILLS times (20 unless set): every next start must
+show one of the sheets the user saw, whole, with the four fields that sheet adds up to, and the typing
+goes on from there. Then SIGTERM keeps the draft at once, two copies at once keep a draft each, and a
+normal end leaves none."""
+import os
+import random
+import shlex
+import signal
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+from desktop import check, children, exit_by_menu, find, finish, poll, text_field, text_of, top_level, window_id
+from desktop import xdotool
+
+kalnor, drafts = sys.argv[1], sys.argv[2]
+ROWS = 12
+MARKED = (3, 7, 10)
+ACTIONS = []  # (row, column, typed); column 0 marks the row with Ctrl+T
+for row in range(1, ROWS + 1):
+    ACTIONS += [(row, 1, str(100 * row + 100)), (row, 2, str(row % 4 + 1))]
+    if row in MARKED:
+        ACTIONS.append((row, 0, None))
+
+
+def shown(number):
+    return "" if number == 0 else "{:,}".format(number)
+
+
+def sheet_after(done):
+    """The rows and fields the user saw once the first `done` actions were made; the amounts are whole
+    hundreds, so the tax at 8 % is whole yen."""
+    numbers, marked = {}, set()
+    for row, column, typed in ACTIONS[:done]:
+        if column == 0:
+            marked ^= {row}
+        else:
+            numbers[(row, column)] = int(typed)
+    rows, total, subtotal = [], 0, 0
+    for row in range(1, ROWS + 1):
+        price, quantity = numbers.get((row, 1), 0), numbers.get((row, 2), 0)
+        amount = price * quantity
+        total += amount
+        subtotal += amount if row in marked else 0
+        rows.append((("* %d" if row in marked else "%d") % row, shown(price), shown(quantity), shown(amount)))
+    tax = total * 8 // 100
+    return rows, {"合計": shown(total), "税額": shown(tax), "総計": shown(total + tax), "小計": shown(subtotal)}
+
+
+SHEETS = [sheet_after(done) for done in range(len(ACTIONS) + 1)]
+
+
+class Run:
+    """One copy of the program, found on the accessibility bus by its process."""
+
+    def __init__(self):
+        self.process = subprocess.Popen([kalnor])
+        desktop = pyatspi.Registry.getDesktop(0)
+        self.app = poll(lambda: next((a for a in children(desktop)
+                                      if a.name == "kalnor" and a.get_process_id() == self.process.pid), None), 20)
+        self.main = self.app and poll(lambda: top_level(self.app, lambda a: a.name == "Kalnor"))
+        table = self.main and poll(lambda: find(self.main, lambda a: a.getRole() == pyatspi.ROLE_TABLE))
+        self.table = table and table.queryTable()
+        self.fields = {caption: self.main and text_field(self.main, caption) for caption in SHEETS[0][1]}
+        self.window = None
+        if self.table:
+            search = ["search", "--sync", "--all", "--onlyvisible", "--pid", str(self.process.pid), "--name", "^Kalnor$"]
+            found = subprocess.run(["xdotool"] + search, capture_output=True, text=True, timeout=10)
+            self.window = found.stdout.split()[0] if found.stdout.split() else None
+
+    def ready(self):
+        return self.table is not None and self.window is not None
+
+    def sheet(self):
+        rows = [(self.table.getRowHeader(row).name,) +
+                tuple(self.table.getAccessibleAt(row, column).name for column in range(3)) for row in range(ROWS)]
+        return rows, {caption: text_of(field) for caption, field in self.fields.items()}
+
+    def which(self):
+        """The number of actions after which the user saw the sheet shown now, or None."""
+        seen = poll(lambda: self.sheet() in SHEETS and self.sheet(), 5) or self.sheet()
+        return SHEETS.index(seen) if seen in SHEETS else None
+
+    def keys(self, start, count):
+        """A shell command that makes actions start to start + count with xdotool, from the first item cell;
+        one xdotool a key or text, since key and type take every argument after them as theirs."""
+        commands, at = [["key", "ctrl+Home"]], (1, 1)
+        for row, column, typed in ACTIONS[start:start + count]:
+            moves = ["Down"] * (row - at[0]) + (["Right"] if column == 2 and at[1] == 1 else [])
+            moves += ["Left"] if column == 1 and at[1] == 2 else []
+            commands += [["key"] + moves] if moves else []
+            commands += [["key", "ctrl+t"]] if column == 0 else [["type", typed], ["key", "Return"]]
+            at = (row, column or at[1])
+        return " && ".join(shlex.join(["xdotool"] + command) for command in commands)
+
+    def type(self, start, count):
+        xdotool("windowfocus", self.window)
+        return subprocess.Popen(["bash", "-c", self.keys(start, count)], start_new_session=True,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def kill(self, signal_number=9):
+        self.process.send_signal(signal_number)
+        return self.process.wait(10)
+
+
+def no_drafts_but(expected):
+    names = sorted(n for n in os.listdir(drafts) if n.endswith(".tsv")) if os.path.isdir(drafts) else []
+    return len(names) == expected
+
+
+rng = random.Random(os.environ.get("KALNOR_RECOVERY_SEED"))
+kills = int(os.environ.get("KALNOR_KILLS", "20"))
+done, sent, shown_after = 0, 0, []
+for kill in range(kills):
+    run = Run()
+    if not check(run.ready(), "kill %d: the program did not come up" % kill):
+        run.kill()
+        break
+    now = run.which()
+    if not check(now is not None and done <= now <= done + sent,
+                 "kill %d: after %d actions and %d more typed the start shows %s" % (kill, done, sent, run.sheet())):
+        run.kill()
+        break
+    shown_after.append(now)
+    done = now
+    if done == len(ACTIONS):
+        exit_by_menu(run.window)  # the whole quotation typed: a normal end, and a new one from the start
+        check(run.process.wait(10) == 0, "the program did not end normally")
+        check(poll(lambda: no_drafts_but(0), 5), "a normal end left its draft: %s" % os.listdir(drafts))
+        done, sent = 0, 0
+        continue
+    sent = min(rng.randint(1, 8), len(ACTIONS) - done)
+    typing = run.type(done, sent)
+    time.sleep(rng.uniform(0, 2.5))
+    run.kill()
+    os.killpg(typing.pid, signal.SIGKILL)
+    typing.wait()
+
+print("%d kills; the starts showed the sheets after %s actions" % (kills, shown_after))
+
+# Told to end by SIGTERM, as at a logout, the copy keeps its sheet at once for the next start.
+run = Run()
+if check(run.ready(), "the program did not come up for SIGTERM"):
+    start = run.which()
+    after = min(start + 1, len(ACTIONS))
+    run.type(start, after - start).wait()
+    poll(lambda: run.which() == after, 5)
+    check(run.kill(15) == 0, "SIGTERM did not end the program with status 0")
+    run = Run()
+    check(run.ready() and run.which() == after, "after SIGTERM the next start shows %s actions, expected %d" %
+          (run.ready() and run.which(), after))
+
+    # Two copies at once each keep a draft of their own.
+    other = Run()
+    check(other.ready() and other.which() == 0, "a second copy did not start with an empty sheet")
+    if other.ready():
+        other.type(0, 2).wait()
+        check(poll(lambda: no_drafts_but(2), 5), "two copies do not keep two drafts: %s" % os.listdir(drafts))
+        exit_by_menu(other.window)
+        check(other.process.wait(10) == 0, "the second copy did not end normally")
+    exit_by_menu(run.window)
+    check(run.process.wait(10) == 0, "the program did not end normally")
+    check(poll(lambda: no_drafts_but(0), 5), "normal ends left drafts: %s" % os.listdir(drafts))
+finish("every start after a kill showed a sheet the user saw")
