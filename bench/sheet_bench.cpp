@@ -18,8 +18,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QLineEdit>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
 
@@ -262,6 +264,10 @@ int main(int argc, char* argv[]) {
     form.InitSheet();
     form.InitSheetFont();
     form.FTaxRate = 500;
+    // The sheet kept in a draft, as in the program: a commit asks for it to be written a second later.
+    const QTemporaryDir state;
+    setenv("XDG_STATE_HOME", QFile::encodeName(state.path()).constData(), 1);
+    form.StartDraft(false);
     form.show();
     FillSheet(form);
     form.SGMain->SetCol(1);

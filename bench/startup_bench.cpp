@@ -10,6 +10,7 @@
 #include "platform/ModulePath.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -44,6 +45,7 @@ std::unique_ptr<QWidget> BareWindow(QWidget*& painted) {
 std::unique_ptr<QWidget> KalnorWindow(QWidget*& painted) {
     auto form = std::make_unique<TFrmFR0010MN>();
     form->DoCreate();
+    form->StartDraft(true); // as at every start: the drafts folder looked through, a draft of its own locked
     painted = form->SGMain->viewport();
     return form;
 }
@@ -80,6 +82,7 @@ int main(int argc, char* argv[]) {
     Application->SetTitle("Kalnor");
     QTemporaryDir dir; // no settings file: the rate is the default, read as at every start
     SetModuleFileNameOverride(dir.filePath(QStringLiteral("kalnor")).toStdString());
+    setenv("XDG_STATE_HOME", QFile::encodeName(dir.filePath(QStringLiteral("state"))).constData(), 1);
 
     Milliseconds(BareWindow); // warm both: fonts, styles and plugins load once per process
     Milliseconds(KalnorWindow);

@@ -1,22 +1,38 @@
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
-// The real executable, headless, in a process of its own.
-std::unique_ptr<QProcess> Start(const char* executable) {
+// The real executable, headless, in a process of its own; with StateHome, its drafts go there.
+std::unique_ptr<QProcess> Start(const char* executable, const QStringList& arguments = {},
+                                const QString& stateHome = {}) {
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (!stateHome.isEmpty()) {
+        environment.insert(QStringLiteral("XDG_STATE_HOME"), stateHome);
+    }
     process->setProcessEnvironment(environment);
-    process->start(QString::fromUtf8(executable), {});
+    process->start(QString::fromUtf8(executable), arguments);
     EXPECT_TRUE(process->waitForStarted(5000));
     return process;
+}
+
+// The name and content of the one draft in Folder, or nothing.
+std::pair<QString, QByteArray> DraftIn(const QString& folder) {
+    const QStringList drafts = QDir(folder).entryList({QStringLiteral("*.tsv")}, QDir::Files);
+    QFile draft(drafts.size() == 1 ? folder + u'/' + drafts[0] : QString());
+    return {drafts.size() == 1 ? drafts[0] : QString(),
+            draft.open(QIODevice::ReadOnly) ? draft.readAll() : QByteArray()};
 }
 
 // Still running after a while: it reached its message loop and stays there.
@@ -54,6 +70,47 @@ TEST(Instances, WithAMutexNameASecondEndsAtOnceWithZero) {
     auto third = Start(KALNOR_SINGLE_INSTANCE_EXECUTABLE);
     EXPECT_TRUE(KeepsRunning(*third));
     Stop(*third);
+}
+
+TEST(Instances, AnythingButOneQuotationFileIsAnErrorWithStatusTwo) {
+    for (const QStringList& arguments :
+         {QStringList{QStringLiteral("a.tsv"), QStringLiteral("b.tsv")}, QStringList{QStringLiteral("--help")},
+          QStringList{QStringLiteral("-x")}, QStringList{QString()}}) {
+        SCOPED_TRACE(arguments.join(u' ').toStdString());
+        auto process = Start(KALNOR_EXECUTABLE, arguments);
+        ASSERT_TRUE(process->waitForFinished(5000));
+        EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process->exitCode(), 2);
+        EXPECT_TRUE(QString::fromUtf8(process->readAllStandardError()).contains(QStringLiteral("kalnor [")));
+    }
+}
+
+// A file named on the command line is opened and kept in a draft at once; SIGTERM, as at a logout, ends
+// the program with 0 and leaves the draft, which the next start without a file gives back.
+TEST(Instances, AFileOnTheCommandLineOpensAndItsDraftOutlivesSigterm) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("見積A.tsv"));
+    QFile quotation(file);
+    ASSERT_TRUE(quotation.open(QIODevice::WriteOnly));
+    quotation.write(QStringLiteral("\uFEFF番号\t単価\t数量\t金額\t小計対象\r\n3\t1200\t3\t3600\t*\r\n").toUtf8());
+    quotation.close();
+    const QString state = dir.filePath(QStringLiteral("state"));
+    const QString drafts = state + QStringLiteral("/kalnor");
+    const QByteArray row = "3\t1200\t3\t3600\t*\r\n";
+    QString earlier;
+    for (const QStringList& arguments : {QStringList{file}, QStringList{}}) {
+        SCOPED_TRACE(arguments.isEmpty() ? "the next start" : "with the file");
+        auto process = Start(KALNOR_EXECUTABLE, arguments, state);
+        // The start's own draft, which replaces what the start before it left.
+        QTRY_VERIFY_WITH_TIMEOUT(DraftIn(drafts).first != earlier && DraftIn(drafts).second.contains(row), 5000);
+        earlier = DraftIn(drafts).first;
+        process->terminate();
+        ASSERT_TRUE(process->waitForFinished(5000));
+        EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process->exitCode(), 0);
+        EXPECT_EQ(DraftIn(drafts).first, earlier);
+        EXPECT_TRUE(DraftIn(drafts).second.contains(row));
+    }
 }
 
 } // namespace

@@ -111,7 +111,9 @@ def no_drafts_but(expected):
     return len(names) == expected
 
 
-rng = random.Random(os.environ.get("KALNOR_RECOVERY_SEED"))
+seed = os.environ.get("KALNOR_RECOVERY_SEED") or str(random.randrange(1 << 30))
+print("seed %s" % seed, flush=True)
+rng = random.Random(seed)
 kills = int(os.environ.get("KALNOR_KILLS", "20"))
 done, sent, shown_after = 0, 0, []
 for kill in range(kills):
@@ -121,7 +123,8 @@ for kill in range(kills):
         break
     now = run.which()
     if not check(now is not None and done <= now <= done + sent,
-                 "kill %d: after %d actions and %d more typed the start shows %s" % (kill, done, sent, run.sheet())):
+                 "kill %d: after %d actions and %d more typed (%s) the start shows %s" %
+                 (kill, done, sent, run.keys(done, sent), run.sheet())):
         run.kill()
         break
     shown_after.append(now)
@@ -144,7 +147,7 @@ print("%d kills; the starts showed the sheets after %s actions" % (kills, shown_
 # Told to end by SIGTERM, as at a logout, the copy keeps its sheet at once for the next start.
 run = Run()
 if check(run.ready(), "the program did not come up for SIGTERM"):
-    start = run.which()
+    start = run.which() or 0
     after = min(start + 1, len(ACTIONS))
     run.type(start, after - start).wait()
     poll(lambda: run.which() == after, 5)
