@@ -265,8 +265,8 @@ int main(int argc, char* argv[]) {
     form.InitSheetFont();
     form.FTaxRate = 500;
     // The sheet kept in a draft, as in the program: a commit asks for it to be written a second later.
-    const QTemporaryDir state;
-    setenv("XDG_STATE_HOME", QFile::encodeName(state.path()).constData(), 1);
+    const QTemporaryDir stateFolder;
+    setenv("XDG_STATE_HOME", QFile::encodeName(stateFolder.path()).constData(), 1);
     form.StartDraft(false);
     form.show();
     FillSheet(form);
