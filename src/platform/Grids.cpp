@@ -509,15 +509,6 @@ bool TStringGrid::HandleNavigationKey(QKeyEvent* event) {
 }
 
 void TStringGrid::keyPressEvent(QKeyEvent* event) {
-    // A key pressed after one that opened the editor may still come here: a screen reader's bridge
-    // holds every key until the reader has seen it, then posts it to what had the focus when it was
-    // pressed. It is the open editor's, as the user meant it; what the editor leaves comes back here.
-    if (!event->spontaneous() && FEditorShown && FEditor->hasFocus() && !FPassingToEditor) {
-        FPassingToEditor = true;
-        QCoreApplication::sendEvent(FEditor, event);
-        FPassingToEditor = false;
-        return;
-    }
     if (HandleNavigationKey(event)) {
         return;
     }

@@ -215,7 +215,6 @@ private:
     int FLeftCol = 1;
 
     TInplaceEdit* FEditor;
-    bool FPassingToEditor = false; // a posted key the editor may leave to the grid again
     bool FEditorShown = false;
     bool FEditorClosing = false;
     int FEditCol = -1;

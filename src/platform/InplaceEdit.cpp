@@ -2,7 +2,6 @@
 
 #include "platform/Grids.h"
 
-#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -36,12 +35,6 @@ bool TInplaceEdit::event(QEvent* event) {
 }
 
 void TInplaceEdit::keyPressEvent(QKeyEvent* event) {
-    // A key pressed while the edit was open may arrive once Enter has closed it (see the grid's
-    // keyPressEvent): it is the grid's then.
-    if (!event->spontaneous() && !hasFocus() && FGrid->hasFocus()) {
-        QCoreApplication::sendEvent(FGrid, event);
-        return;
-    }
     if (IsCtrlY(event)) {
         redo();
         return;

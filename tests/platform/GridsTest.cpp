@@ -107,32 +107,6 @@ TEST_F(GridTest, TypingACharacterStartsAnEditThatReplacesTheText) {
     EXPECT_TRUE(Grid->EditorMode());
 }
 
-// A screen reader's bridge holds each key until the reader has seen it and then posts it to what had the
-// focus when it was pressed: keys typed quickly reach the grid while the editor is open, and the closed
-// editor after Enter. Each still goes where the user meant it.
-TEST_F(GridTest, KeysDeliveredToTheWidgetThatHadTheFocusWhenTheyWerePressedGoWhereTheUserMeantThem) {
-    const auto post = [](QWidget* target, Qt::Key key, const char* text) {
-        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-            QCoreApplication::postEvent(target, new QKeyEvent(type, key, Qt::NoModifier, QString::fromLatin1(text)));
-        }
-    };
-    // 800 typed into the grid: the 8 opens the editor, the zeros were meant for it.
-    for (const char* digit : {"8", "0", "0"}) {
-        post(Grid.get(), static_cast<Qt::Key>(digit[0]), digit);
-    }
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(Grid->EditorMode());
-    EXPECT_EQ(Grid->InplaceEditor()->text(), QStringLiteral("800"));
-    // Enter, Right and 2, all pressed while the editor had the focus.
-    post(Grid->InplaceEditor(), Qt::Key_Return, "\r");
-    post(Grid->InplaceEditor(), Qt::Key_Right, "");
-    post(Grid->InplaceEditor(), Qt::Key_2, "2");
-    QCoreApplication::processEvents();
-    EXPECT_EQ(Cell(1, 1), "800");
-    EXPECT_EQ(Grid->Col(), 2);
-    EXPECT_EQ(Cell(2, 1), "2");
-}
-
 TEST_F(GridTest, EnterOpensAndClosesTheEditorWithOneReport) {
     Key(Qt::Key_Return);
     EXPECT_TRUE(Grid->EditorMode());
