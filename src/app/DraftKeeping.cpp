@@ -14,7 +14,8 @@
 // not end normally left is given back first when Recover asks for it. Told to end by a signal, the
 // program keeps its draft at once and ends, so that the next start gives the sheet back.
 void TFrmFR0010MN::StartDraft(bool Recover) {
-    FDraft = std::make_unique<TDraft>(UserStateDir().empty() ? AnsiString() : UserStateDir() + "/kalnor");
+    const AnsiString folder = UserStateDir().empty() ? AnsiString() : UserStateDir() + "/kalnor";
+    FDraft = std::make_unique<TDraft>(folder);
     FDraftTimer = new QTimer(this);
     FDraftTimer->setSingleShot(true);
     FDraftTimer->setInterval(1000);
@@ -26,7 +27,7 @@ void TFrmFR0010MN::StartDraft(bool Recover) {
         Application->Terminate();
     });
     if (!FDraft->Ready()) {
-        StbNote->Show(ToQString("作業中の見積を残せません（%1）").arg(ToQString(UserStateDir() + "/kalnor")));
+        StbNote->Show(ToQString("作業中の見積を残せません（%1）").arg(ToQString(folder)));
         return;
     }
     std::optional<TLeftDraft> left = Recover ? FDraft->ClaimLeft() : std::nullopt;

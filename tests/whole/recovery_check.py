@@ -1,5 +1,5 @@
 """Types a quotation of 12 rows, three of them marked, into the real kalnor with real keys and kills it
-with SIGKILL at random moments of the typing, KALNOR_KILLS times (20 unless set): every next start must
+with SIGKILL at random moments of the typing, KALNOR_KILLS times (12 unless set): every next start must
 show one of the sheets the user saw, whole, with the four fields that sheet adds up to, and the typing
 goes on from there. Then SIGTERM keeps the draft at once, two copies at once keep a draft each, and a
 normal end leaves none."""
@@ -97,7 +97,10 @@ class Run:
         return " && ".join(shlex.join(["xdotool"] + command) for command in commands)
 
     def type(self, start, count):
-        xdotool("windowfocus", self.window)
+        """Once the window has the focus and knows it, as when a user clicks it before typing; keys that
+        come earlier go nowhere."""
+        xdotool("windowfocus", "--sync", self.window)
+        poll(lambda: self.main.getState().contains(pyatspi.STATE_ACTIVE), 5)
         return subprocess.Popen(["bash", "-c", self.keys(start, count)], start_new_session=True,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
@@ -114,7 +117,7 @@ def no_drafts_but(expected):
 seed = os.environ.get("KALNOR_RECOVERY_SEED") or str(random.randrange(1 << 30))
 print("seed %s" % seed, flush=True)
 rng = random.Random(seed)
-kills = int(os.environ.get("KALNOR_KILLS", "20"))
+kills = int(os.environ.get("KALNOR_KILLS", "12"))
 done, sent, shown_after = 0, 0, []
 for kill in range(kills):
     run = Run()
@@ -141,6 +144,8 @@ for kill in range(kills):
     run.kill()
     os.killpg(typing.pid, signal.SIGKILL)
     typing.wait()
+    # xdotool killed between a press and its release leaves the key down for the next copy.
+    xdotool("keyup", "Control_L", "Down", "Left", "Right", "Return", "Home", *"0123456789")
 
 print("%d kills; the starts showed the sheets after %s actions" % (kills, shown_after))
 

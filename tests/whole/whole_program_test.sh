@@ -2,8 +2,8 @@
 # Starts the real kalnor under Xvfb with a settings file beside it and lets whole_program_check.py use it
 # as a user would and read back what it shows; the program must then have ended with status 0 and written
 # nothing. Then starts it again at scale factor 2, which must double the window. Screenshots go to the
-# artefacts folder. With KALNOR_WM set, all of it runs under a window manager, and the close box ends
-# the second run.
+# artefacts folder. With KALNOR_WM set, all of it runs under a window manager, the close box ends the
+# second run, and two more runs on a quotation file answer the question the close box then asks.
 set -euo pipefail
 kalnor=$1
 artifacts=$2
@@ -63,5 +63,23 @@ fi
 if [ -n "${KALNOR_WM:-}" ]; then
     wmctrl -i -c "$main" # the close box ends the program
     ended "$pid"
+
+    # A changed sheet that belongs to a file asks on close: ｷｬﾝｾﾙ keeps it, いいえ drops the change...
+    quotation=$work/見積A.tsv
+    printf '\xef\xbb\xbf番号\t単価\t数量\t金額\t小計対象\r\n1\t1200\t3\t3600\t\r\n' >"$quotation"
+    cp "$quotation" "$work/quotation-before"
+    "$work/app/kalnor" "$quotation" &
+    pid=$!
+    session_pids+=("$pid")
+    /usr/bin/python3 "$here/close_question_check.py" ｷｬﾝｾﾙ いいえ
+    ended "$pid"
+    cmp -s "$work/quotation-before" "$quotation" || { echo "いいえ saved the file" >&2; exit 1; }
+    # ... and はい saves it.
+    "$work/app/kalnor" "$quotation" &
+    pid=$!
+    session_pids+=("$pid")
+    /usr/bin/python3 "$here/close_question_check.py" はい
+    ended "$pid"
+    grep -q $'^1\t4321\t3\t12963\t\r$' "$quotation" || { echo "はい did not save: $(cat -A "$quotation")" >&2; exit 1; }
 fi
 echo "screenshots in $artifacts"
