@@ -143,9 +143,9 @@ TEST_F(QuotationFilesTest, WhatIsNoQuotationFileIsRefusedAndChangesNothing) {
     FileFixture::WriteBytes(huge, "\xEF\xBB\xBF番号\t単価\t数量\t金額\t小計対象\r\n");
     ASSERT_EQ(truncate(huge.c_str(), off_t{1} << 30), 0);
     const std::string binary = PathOf("binary.tsv");
-    FileFixture::WriteBytes(binary, std::string("\x7F"
-                                                "ELF\x02\x01\x01\0\0\0\x03\0>\0",
-                                                16));
+    const char elf[] = "\x7F"
+                       "ELF\x02\x01\x01\0\0\0\x03\0>\0";
+    FileFixture::WriteBytes(binary, std::string(elf, sizeof elf - 1));
     const std::string settings = PathOf("kalnor.ini");
     FileFixture::WriteBytes(settings, "[TAX]\r\nRATE=0.08\r\n");
     FillSheet();
