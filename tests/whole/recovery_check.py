@@ -1,8 +1,8 @@
 """Types a quotation of 12 rows, three of them marked, into the real kalnor with real keys and kills it
 with SIGKILL at random moments of the typing, KALNOR_KILLS times (12 unless set): every next start must
 show one of the sheets the user saw, whole, with the four fields that sheet adds up to, and the typing
-goes on from there. Then SIGTERM keeps the draft at once, two copies at once keep a draft each, and a
-normal end leaves none."""
+goes on from there. Then SIGTERM keeps the draft at once, two copies at once keep a draft each, a
+normal end leaves none, and a state folder no one may write does not stop the program."""
 import os
 import random
 import shlex
@@ -56,8 +56,9 @@ SHEETS = [sheet_after(done) for done in range(len(ACTIONS) + 1)]
 class Run:
     """One copy of the program, found on the accessibility bus by its process."""
 
-    def __init__(self):
-        self.process = subprocess.Popen([kalnor])
+    def __init__(self, state_home=None):
+        environment = dict(os.environ, **({"XDG_STATE_HOME": state_home} if state_home else {}))
+        self.process = subprocess.Popen([kalnor], env=environment)
         desktop = pyatspi.Registry.getDesktop(0)
         self.app = poll(lambda: next((a for a in children(desktop)
                                       if a.name == "kalnor" and a.get_process_id() == self.process.pid), None), 20)
@@ -172,4 +173,19 @@ if check(run.ready(), "the program did not come up for SIGTERM"):
     exit_by_menu(run.window)
     check(run.process.wait(10) == 0, "the program did not end normally")
     check(poll(lambda: no_drafts_but(0), 5), "normal ends left drafts: %s" % os.listdir(drafts))
+
+# A state folder no one may write never stops the program: it says so, and the sheet works as ever.
+closed = os.path.join(os.path.dirname(os.path.dirname(drafts)), "closed")
+os.makedirs(closed, mode=0o555)
+run = Run(closed)
+if check(run.ready(), "the program did not come up with a closed state folder"):
+    status_bar = find(run.main, lambda a: a.getRole() == pyatspi.ROLE_STATUS_BAR)
+    note = status_bar and find(status_bar, lambda a: a.getRole() == pyatspi.ROLE_NOTIFICATION)
+    said = "作業中の見積を残せません（%s/kalnor）" % closed
+    check(note is not None and poll(lambda: note.name == said, 5), "the status bar does not say %r" % said)
+    run.type(0, 2).wait()
+    check(poll(lambda: run.which() == 2, 5), "with a closed state folder the sheet shows %s" % (run.sheet(),))
+    exit_by_menu(run.window)
+    check(run.process.wait(10) == 0, "the program did not end normally")
+    check(os.listdir(closed) == [], "the program wrote into the closed folder")
 finish("every start after a kill showed a sheet the user saw")
