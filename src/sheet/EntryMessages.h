@@ -14,5 +14,4 @@ QString PastedMessage(std::size_t rowsFilled, std::size_t valuesUnread, std::siz
 QString NothingToPasteMessage();
 
 // A quotation file opened: its name and what it gave the sheet.
-QString OpenedMessage(const QString& name, std::size_t rowsFilled, std::size_t valuesUnread,
-                      std::size_t linesLeftOut);
+QString OpenedMessage(const QString& name, std::size_t rowsFilled, std::size_t valuesUnread, std::size_t linesLeftOut);
