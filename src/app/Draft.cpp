@@ -56,7 +56,13 @@ int TakeLock(const AnsiString& Path, int Flags) {
         locked.st_ino == named.st_ino && locked.st_dev == named.st_dev) {
         return fd;
     }
+    const int failure = errno;
+    if ((Flags & O_EXCL) != 0 && fstat(fd, &locked) == 0 && lstat(Path.c_str(), &named) == 0 &&
+        locked.st_ino == named.st_ino) {
+        unlink(Path.c_str()); // made here, and no lock after all
+    }
     close(fd);
+    errno = failure;
     return -1;
 }
 
@@ -74,8 +80,11 @@ TDraft::TDraft(const AnsiString& Folder) : FFolder(Folder) {
             FId += IdLetters[letter(random)];
         }
         FLock = TakeLock(FFolder + "/" + FId + std::string(LockExtension), O_CREAT | O_EXCL);
-        if (FLock < 0 && errno != EEXIST) {
-            break; // a folder we cannot write, or locks the file system refuses
+        // Taken by another copy, or locked or removed by one that took it for a crashed copy's before we
+        // could lock it: another name. Anything else is a folder we cannot write, or locks the file
+        // system refuses.
+        if (FLock < 0 && errno != EEXIST && errno != ENOENT && errno != EWOULDBLOCK) {
+            break;
         }
     }
 }
