@@ -120,6 +120,35 @@ TEST_F(DraftFilesTest, AnUnreadableDraftIsSetAsideAndStaleLocksGo) {
     EXPECT_FALSE(QFile::exists(QString::fromStdString(staleLock)));
 }
 
+// Copies starting at the same moment, each looking for what crashed copies left while the others take
+// their own locks: every one gets a draft of its own.
+TEST_F(DraftFilesTest, CopiesStartingTogetherEachGetADraftOfTheirOwn) {
+    const std::string folder = PathOf("drafts");
+    std::vector<pid_t> copies;
+    for (int copy = 0; copy < 6; ++copy) {
+        copies.push_back(fork());
+        ASSERT_GE(copies.back(), 0);
+        if (copies.back() == 0) {
+            for (int start = 0; start < 300; ++start) {
+                TDraft draft(folder);
+                if (!draft.Ready() || !draft.Write("rows")) {
+                    _exit(1);
+                }
+                draft.ClaimLeft();
+                draft.RemoveClaimed();
+                draft.Discard();
+            }
+            _exit(0);
+        }
+    }
+    for (const pid_t copy : copies) {
+        int status = 0;
+        ASSERT_EQ(waitpid(copy, &status, 0), copy);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    EXPECT_TRUE(InFolder().isEmpty()) << InFolder().join(u' ').toStdString();
+}
+
 TEST_F(DraftFilesTest, NoDraftWhereNoFolderCanBeMade) {
     ASSERT_EQ(chmod(Dir.path().toLocal8Bit().constData(), 0555), 0);
     TDraft draft(PathOf("drafts"));
