@@ -146,7 +146,7 @@ for kill in range(kills):
     os.killpg(typing.pid, signal.SIGKILL)
     typing.wait()
     # xdotool killed between a press and its release leaves the key down for the next copy.
-    xdotool("keyup", "Control_L", "Down", "Left", "Right", "Return", "Home", *"0123456789")
+    xdotool("keyup", "Control_L", "t", "Down", "Left", "Right", "Return", "Home", *"0123456789")
 
 print("%d kills; the starts showed the sheets after %s actions" % (kills, shown_after))
 
