@@ -2,11 +2,10 @@
 // least plain Qt does to show it (the row's three cells repainted and the four totals shown in read-only
 // line edits, as a screen reader needs them; also with the totals merely painted), all in one run:
 // through real keys (a digit typed, then Enter, with only the Enter measured) and through the direct call
-// that Enter ends in. Also RecalcTotals beside the floor of parsing the 100 amounts and row labels, and
-// a paste of 10 MiB of lines, and the undo and redo of a 100-row paste; last, the heap 10,000 undo steps of
-// single rows keep.
-// Prints CPU-time medians over repetitions and their ratios. With --count, runs each case a fixed number
-// of times for valgrind's callgrind instead: scripts/count-instructions reads the counts.
+// that Enter ends in. Also RecalcTotals, with the tax as it is and in whole yen, beside the floor of parsing the 100
+// amounts and row labels, and a paste of 10 MiB of lines, and the undo and redo of a 100-row paste; last, the heap
+// 10,000 undo steps of single rows keep. Prints CPU-time medians over repetitions and their ratios. With --count, runs
+// each case a fixed number of times for valgrind's callgrind instead: scripts/count-instructions reads the counts.
 
 #include "Counted.h"
 #include "PeerWindows.h"
@@ -128,6 +127,12 @@ std::vector<Case> Cases(TFrmFR0010MN& form, TablePeer& peer, IdealFloor& ideal, 
              benchmark::DoNotOptimize(subtotal);
          }},
         {"RecalcTotals", [] {}, [&form] { form.RecalcTotals(); }},
+        {"RecalcTotals, tax in whole yen", [] {},
+         [&form] {
+             form.FTaxRounding = TTaxRounding::HalfUp;
+             form.RecalcTotals();
+             form.FTaxRounding = TTaxRounding::Fraction4;
+         }},
         {Ideal, [] {},
          [&ideal] {
              static long long price = 1;
@@ -305,7 +310,9 @@ int main(int argc, char* argv[]) {
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nCPU-time medians, as ratios:\n");
-    Ratio(reporter, "RecalcTotals", "RecalcTotals floor: parse and sum 100 amounts and labels");
+    for (const char* recalc : {"RecalcTotals", "RecalcTotals, tax in whole yen"}) {
+        Ratio(reporter, recalc, "RecalcTotals floor: parse and sum 100 amounts and labels");
+    }
     for (const char* commit : {"Kalnor commit through Enter", "QTableWidget commit through Enter",
                                "Kalnor commit, direct", "QTableWidget commit, direct"}) {
         Ratio(reporter, commit, Ideal);

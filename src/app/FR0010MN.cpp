@@ -96,6 +96,7 @@ TFrmFR0010MN::TFrmFR0010MN(QWidget* Owner) : TForm(Owner) {
     MnuCopyQuotation->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     MnuOption = MnuMain->addMenu(ToQString("オプション(&O)"));
     MnuTax = MenuItem(MnuOption, "税率設定(&T)", &TFrmFR0010MN::MnuTaxClick, this);
+    CreateRoundingMenu();
     MnuHelp = MnuMain->addMenu(ToQString("ヘルプ(&H)"));
     MnuAbout = MenuItem(MnuHelp, "バージョン情報(&A)", &TFrmFR0010MN::MnuAboutClick, this);
     connect(MnuMain, &QMenuBar::triggered, this, &TFrmFR0010MN::TakeFocusFromMenu);
@@ -172,6 +173,8 @@ TFrmFR0010MN::TFrmFR0010MN(QWidget* Owner) : TForm(Owner) {
     ready->setFixedWidth(50);
     StbInfo->addWidget(ready);
     StbNote = new TStatusNote(StbInfo, ready);
+    StbTaxRate = new QLabel(StbInfo);
+    StbInfo->addPermanentWidget(StbTaxRate);
     StbInfo->setEnabled(false);
 
     // Tab order: the sheet first, then the fields in their designed order.
@@ -218,6 +221,8 @@ void TFrmFR0010MN::FormCreate(TObject*) {
     if (load.Failed) {
         MsgWarning(this, load.Message);
     }
+    FTaxRounding = LoadTaxRounding();
+    ShowTaxRate();
 }
 
 // Centred on the screen when first shown, by its outer size, never off the top or left edge.
@@ -255,6 +260,7 @@ void TFrmFR0010MN::MnuSyokeiToggleClick(TObject*) {
 void TFrmFR0010MN::MnuTaxClick(TObject*) {
     FrmFR0020TX->ShowModal();
     RecalcTotals();
+    ShowTaxRate();
 }
 
 void TFrmFR0010MN::MnuAboutClick(TObject*) {

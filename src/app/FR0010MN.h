@@ -13,7 +13,9 @@
 #include "sheet/PastedBlock.h"
 #include "sheet/Quotation.h"
 #include "sheet/SheetStep.h"
+#include "sheet/TaxRounding.h"
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -84,14 +86,18 @@ public:
     QLineEdit* EdtSouKei;
     QMenu* MnuOption;
     QAction* MnuTax;
+    QMenu* MnuRounding;
+    std::array<QAction*, 4> MnuRoundings; // by TTaxRounding
     QLabel* LblDummy;
     QStatusBar* StbInfo;
     TStatusNote* StbNote; // passing messages, in the place of the status bar's own text
+    QLabel* StbTaxRate;   // the rate in force and its rounding, at the bar's right end
 
     int FMouseX = 0;
     int FMouseY = 0;
     AnsiString FEditText;
     Fixed4 FTaxRate = 0;
+    TTaxRounding FTaxRounding = TTaxRounding::Fraction4;
     QUndoStack* FSteps;                // every change to the sheet, for undo and redo
     std::vector<TSheetRow> FCommitted; // each row as the last step left it, by row number
     AnsiString FFileName;              // the quotation file the sheet belongs to; empty for a scratch sheet
@@ -122,6 +128,7 @@ public:
     void MnuRedoClick(TObject* Sender);
     void MnuClearClick(TObject* Sender);
     void MnuTaxClick(TObject* Sender);
+    void MnuRoundingClick(TTaxRounding Rounding);
 
     void InitSheet();
     void InitSheetFont();
@@ -136,6 +143,8 @@ public:
     std::vector<TQuotationRow> CommittedQuotationRows() const;
     TTotalsTexts ShownTotals() const;
     void RecalcTotals();
+    void CreateRoundingMenu();
+    void ShowTaxRate();
 
     bool OpenQuotationFile(const AnsiString& Path);
     bool SaveQuotationFile(const AnsiString& Path);

@@ -23,7 +23,7 @@ void TFrmFR0010MN::RecalcTotals() {
     for (int r = 1; r < SGMain->RowCount(); ++r) {
         sums.Add(ReadAmount(SGMain->Cells[3][r]), IsMarkedLabel(SGMain->Cells[0][r]));
     }
-    const TTotalsTexts texts = TotalsTexts(sums, FTaxRate);
+    const TTotalsTexts texts = TotalsTexts(sums, FTaxRate, FTaxRounding);
     ShowTotal(EdtGokei, texts.Gokei);
     ShowTotal(EdtZeiKei, texts.ZeiKei);
     ShowTotal(EdtSouKei, texts.SouKei);

@@ -39,23 +39,25 @@ std::optional<std::int64_t> TAmountSums::Subtotal() const {
     return Fitting(FSubtotal);
 }
 
-TTotalsTexts TotalsTexts(const TAmountSums& sums, Fixed4 rate) {
+TTotalsTexts TotalsTexts(const TAmountSums& sums, Fixed4 rate, TTaxRounding rounding) {
     TTotalsTexts texts;
-    const std::optional<std::int64_t> total = sums.Total();
-    if (total != 0) {
-        // tax = (total × 10000) × rate / 10000 = total × rate, without the intermediate product.
-        std::optional<Fixed4> tax;
-        std::optional<Fixed4> grand;
+    if (const std::optional<std::int64_t> total = sums.Total(); total != 0) {
+        texts.Gokei = IntegerText(total);
+        texts.ZeiKei = texts.SouKei = OverflowText; // unless they can be held
         if (total) {
+            // tax = (total × 10000) × rate / 10000 = total × rate, without the intermediate product;
+            // both factors lie within 2^63, so 128 bits hold it.
             const __int128 exactTax = static_cast<__int128>(*total) * rate;
-            tax = Fitting(exactTax);
-            if (tax) {
-                grand = Fitting(static_cast<__int128>(*total) * Fixed4One + exactTax);
+            if (rounding == TTaxRounding::Fraction4) {
+                if (const std::optional<Fixed4> tax = Fitting(exactTax)) {
+                    texts.ZeiKei = FormatFixed4(*tax);
+                    texts.SouKei = Fixed4Text(Fitting(static_cast<__int128>(*total) * Fixed4One + exactTax));
+                }
+            } else if (const std::optional<std::int64_t> tax = RoundedYen(exactTax, rounding)) {
+                texts.ZeiKei = IntegerText(tax);
+                texts.SouKei = IntegerText(Fitting(static_cast<__int128>(*total) + *tax));
             }
         }
-        texts.Gokei = IntegerText(total);
-        texts.ZeiKei = Fixed4Text(tax);
-        texts.SouKei = Fixed4Text(grand);
     }
     if (const std::optional<std::int64_t> subtotal = sums.Subtotal(); subtotal != 0) {
         texts.Syokei = IntegerText(subtotal);

@@ -2,6 +2,7 @@
 
 #include "platform/AnsiString.h"
 #include "sheet/Fixed4.h"
+#include "sheet/TaxRounding.h"
 
 #include <cstdint>
 #include <optional>
@@ -30,6 +31,7 @@ struct TTotalsTexts {
     bool operator==(const TTotalsTexts&) const = default;
 };
 
-// The four field texts for the sums at the rate. A figure that cannot be held shows
-// OverflowText, and so does every figure computed from it.
-TTotalsTexts TotalsTexts(const TAmountSums& sums, Fixed4 rate);
+// The four field texts for the sums at the rate, the tax and grand total in ten-thousandths or in whole
+// yen by the rounding. A figure that cannot be held shows OverflowText, and so does every figure
+// computed from it.
+TTotalsTexts TotalsTexts(const TAmountSums& sums, Fixed4 rate, TTaxRounding rounding);

@@ -5,6 +5,8 @@
 #include "platform/SysUtils.h"
 #include "ui/AppFiles.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <exception>
 #include <string_view>
@@ -34,6 +36,41 @@ AnsiString BesideTheExecutable() {
 AnsiString InConfigDir(const AnsiString& Dir) {
     const AnsiString name = GetAppFileName("").empty() ? AnsiString("kalnor") : GetAppFileName("");
     return Dir.empty() ? AnsiString() : Dir + "/" + name + "/" + name + ".ini";
+}
+
+struct TRoundingName {
+    TTaxRounding Rounding;
+    const char* Stored;
+};
+
+constexpr TRoundingName RoundingNames[] = {
+    {TTaxRounding::Fraction4, "none"},
+    {TTaxRounding::Down, "down"},
+    {TTaxRounding::HalfUp, "half-up"},
+    {TTaxRounding::Up, "up"},
+};
+
+bool SameLetters(const AnsiString& text, std::string_view name) {
+    return std::ranges::equal(text, name,
+                              [](unsigned char a, unsigned char b) { return std::tolower(a) == std::tolower(b); });
+}
+
+// Writes one entry of the user's own file. An installed copy's first save starts that file; the
+// entries an administrator provided come along, so that saving one setting does not drop the other.
+void SaveEntry(const AnsiString& Ident, const AnsiString& Value) {
+    const AnsiString path = GetIniFilePath();
+    ForceDirectories(AppDirOf(path)); // when it fails, so does the write, with the file's name
+    TIniFile ini(path);
+    if (const AnsiString provided = GetIniReadPath(); provided != path && !FileExists(path)) {
+        const TIniFile from(provided);
+        for (const char* other : {"RATE", "ROUNDING"}) {
+            // A value holds no line break, so this default tells a missing entry from an empty one.
+            if (const AnsiString value = from.ReadString("TAX", other, "\n"); other != Ident && value != "\n") {
+                ini.WriteString("TAX", other, value);
+            }
+        }
+    }
+    ini.WriteString("TAX", Ident, Value);
 }
 
 } // namespace
@@ -86,9 +123,24 @@ TTaxRateLoad LoadTaxRate() {
 
 Fixed4 SaveTaxRate(const AnsiString& Text) {
     const Fixed4 rate = ParseTaxRate(Text);
-    const AnsiString path = GetIniFilePath();
-    ForceDirectories(AppDirOf(path)); // when it fails, so does the write, with the file's name
-    TIniFile ini(path);
-    ini.WriteString("TAX", "RATE", Text);
+    SaveEntry("RATE", Text);
     return rate;
+}
+
+TTaxRounding LoadTaxRounding() {
+    const AnsiString stored = TIniFile(GetIniReadPath()).ReadString("TAX", "ROUNDING", "");
+    for (const TRoundingName& name : RoundingNames) {
+        if (SameLetters(stored, name.Stored)) {
+            return name.Rounding;
+        }
+    }
+    return TTaxRounding::Fraction4;
+}
+
+void SaveTaxRounding(TTaxRounding Rounding) {
+    for (const TRoundingName& name : RoundingNames) {
+        if (name.Rounding == Rounding) {
+            SaveEntry("ROUNDING", name.Stored);
+        }
+    }
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 // The tax rate kept in the settings file: entry RATE of section TAX, the rate as a decimal fraction
-// ("0.05" for 5 %), stored exactly as the user typed it.
+// ("0.05" for 5 %), stored exactly as the user typed it; beside it ROUNDING, how the tax is brought to
+// whole yen: none, down, half-up or up.
 
 #include "platform/AnsiString.h"
 #include "sheet/Fixed4.h"
+#include "sheet/TaxRounding.h"
 
 // Where the rate is saved: beside the executable for a copy that was not installed (a portable
 // install), else in the user's own configuration folder, as kalnor/kalnor.ini for the executable kalnor
@@ -35,3 +37,9 @@ TTaxRateLoad LoadTaxRate();
 // stands, creating the user's configuration folder when it is missing. Throws EConvertError or
 // Exception; the rate is returned only once the file is written.
 Fixed4 SaveTaxRate(const AnsiString& Text);
+
+// The stored rounding; Fraction4 when it is missing or not one of the four names (letter case aside).
+TTaxRounding LoadTaxRounding();
+
+// Throws Exception when the file cannot be written, and leaves it as it was.
+void SaveTaxRounding(TTaxRounding Rounding);

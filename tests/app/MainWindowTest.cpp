@@ -9,6 +9,7 @@
 #include "platform/Windows.h"
 #include "tax/FR0020TX.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -81,10 +82,21 @@ TEST_F(SheetTest, WindowShowsTitleMenusAndStatus) {
     EXPECT_EQ(edit, (QList<QAction*>{Form->MnuUndo, Form->MnuRedo, edit[2], Form->MnuClear, Form->MnuSyokeiClear,
                                      Form->MnuSyokeiToggle, Form->MnuCopyQuotation}));
     EXPECT_EQ(FromQString(Form->MnuTax->text()), "税率設定(&T)");
+    // The rounding after the designed item: four choices, one of them checked.
+    EXPECT_EQ(Form->MnuOption->actions(), (QList<QAction*>{Form->MnuTax, Form->MnuRounding->menuAction()}));
+    EXPECT_EQ(FromQString(Form->MnuRounding->title()), "端数処理(&R)");
+    QStringList roundings;
+    for (const QAction* item : Form->MnuRounding->actions()) {
+        EXPECT_TRUE(item->isCheckable() && item->actionGroup() && item->actionGroup()->isExclusive());
+        roundings << item->text() + (item->isChecked() ? QStringLiteral(" *") : QString());
+    }
+    EXPECT_EQ(roundings,
+              QString::fromUtf8("小数4桁まで(&4) *|切り捨て(&D)|四捨五入(&R)|切り上げ(&U)").split(QLatin1Char('|')));
     EXPECT_EQ(FromQString(Form->MnuAbout->text()), "バージョン情報(&A)");
     const QLabel* ready = Form->StbInfo->findChild<QLabel*>();
     ASSERT_NE(ready, nullptr);
     EXPECT_EQ(FromQString(ready->text()), "ﾚﾃﾞｨ");
+    EXPECT_EQ(FromQString(Form->StbTaxRate->text()), "税率 5%");
     EXPECT_FALSE(Form->windowIcon().isNull());
 }
 

@@ -73,6 +73,7 @@ enum class Kind {
     MenuUndo, // Alt+E, U
     MenuRedo, // Alt+E, R
     UndoAll,  // an open edit committed, then Ctrl+Z until nothing is left to undo
+    Rounding, // Option > 端数処理 from the keyboard, the choice in Line
 };
 
 struct Action {
@@ -128,6 +129,19 @@ struct Rate {
     const char* Text;
     std::int64_t Count;
 };
+
+// Each rounding's letter in the Option > 端数処理 menu, and its name in the settings file.
+struct RoundingChoice {
+    Qt::Key Letter;
+    const char* Stored;
+};
+
+constexpr std::array<RoundingChoice, 4> Roundings{{
+    {Qt::Key_4, "none"},
+    {Qt::Key_D, "down"},
+    {Qt::Key_R, "half-up"},
+    {Qt::Key_U, "up"},
+}};
 
 constexpr std::array<Rate, 7> Rates{{
     {"0.05", 500},
@@ -276,6 +290,8 @@ std::string Describe(const Action& action) {
         return "Edit > やり直し from the keyboard";
     case Kind::UndoAll:
         return "Enter if a cell is open, then Ctrl+Z until nothing is left";
+    case Kind::Rounding:
+        return std::string("Option > 端数処理 > ") + Roundings[static_cast<std::size_t>(action.Line)].Stored;
     case Kind::Click:
         return "click " + where;
     case Kind::DoubleClick:
@@ -339,6 +355,7 @@ Action RandomAction(std::mt19937_64& random) {
         {Kind::MenuUndo, 1},
         {Kind::MenuRedo, 0.5},
         {Kind::UndoAll, 0.2},
+        {Kind::Rounding, 0.5},
     };
     static std::discrete_distribution<int> pick = [] {
         std::vector<double> weights;
@@ -376,6 +393,9 @@ Action RandomAction(std::mt19937_64& random) {
     case Kind::Wheel:
         action.Line = below(2) == 0 ? -below(4) - 1 : below(4) + 1;
         break;
+    case Kind::Rounding:
+        action.Line = below(Roundings.size());
+        break;
     default:
         break;
     }
@@ -389,10 +409,11 @@ struct Failure {
 
 class RandomActionTest : public SheetTest {
 protected:
-    // Runs the actions on a new window at the rate, checking after each; the first failure, if any.
-    std::optional<Failure> Run(const std::vector<Action>& actions, const Rate& rate);
+    // Runs the actions on a new window at the rate and rounding, checking after each; the first failure,
+    // if any.
+    std::optional<Failure> Run(const std::vector<Action>& actions, const Rate& rate, TTaxRounding rounding);
     // The shortest list found, by taking away runs and then single actions, that still fails.
-    std::vector<Action> Shrink(std::vector<Action> actions, const Rate& rate);
+    std::vector<Action> Shrink(std::vector<Action> actions, const Rate& rate, TTaxRounding rounding);
 
 private:
     void Do(const Action& action);
@@ -406,6 +427,7 @@ private:
                                      std::optional<TGridCoord> editedBefore, const AnsiString& loadedBefore) const;
 
     std::int64_t FRate = 0;
+    TTaxRounding FRounding = TTaxRounding::Fraction4;
     AnsiString FLastLoad; // the text the editor was last loaded with
     // What a round trip copied: the sheet and its fields, or the current cell's value and where it went.
     std::vector<AnsiString> FCopiedSheet;
@@ -459,6 +481,15 @@ void RandomActionTest::Do(const Action& action) {
         if (QApplication::focusWidget() == Form->MnuMain) {
             QTest::keyClick(Form->MnuMain, Qt::Key_Escape);
         }
+        break;
+    case Kind::Rounding:
+        Press(Qt::Key_O, Qt::AltModifier);
+        for (const Qt::Key key : {Qt::Key_R, Roundings[static_cast<std::size_t>(action.Line)].Letter}) {
+            if (QWidget* menu = QApplication::activePopupWidget()) {
+                QTest::keyClick(menu, key);
+            }
+        }
+        FRounding = static_cast<TTaxRounding>(action.Line);
         break;
     case Kind::UndoAll:
         if (Grid()->EditorMode()) {
@@ -526,12 +557,10 @@ std::vector<AnsiString> RandomActionTest::Cells() const {
     return cells;
 }
 
+// Without the fields: a change of rounding changes them without a step. They are held against the
+// reference after every action instead.
 StepHistory::Snapshot RandomActionTest::Sheet() const {
-    StepHistory::Snapshot sheet = Cells();
-    for (const AnsiString& field : Fields()) {
-        sheet.push_back(field);
-    }
-    return sheet;
+    return Cells();
 }
 
 std::optional<std::string> RandomActionTest::CheckSteps() {
@@ -596,7 +625,7 @@ std::optional<std::string> RandomActionTest::Check(const Action& done, const std
             return why.str();
         }
     }
-    const Reference::Fields expected = Reference::ExpectedFields(amounts, labels, FRate);
+    const Reference::Fields expected = Reference::ExpectedFields(amounts, labels, FRate, FRounding);
     const std::array<AnsiString, 4> shown = Fields();
     if (shown != std::array<AnsiString, 4>{expected.Gokei, expected.ZeiKei, expected.SouKei, expected.Syokei}) {
         why << "the fields show " << shown[0] << " / " << shown[1] << " / " << shown[2] << " / " << shown[3]
@@ -756,11 +785,15 @@ std::optional<std::string> RandomActionTest::Check(const Action& done, const std
     return std::nullopt;
 }
 
-std::optional<Failure> RandomActionTest::Run(const std::vector<Action>& actions, const Rate& rate) {
-    Reopen(QByteArray("[TAX]\r\nRATE=") + rate.Text + "\r\n");
+std::optional<Failure> RandomActionTest::Run(const std::vector<Action>& actions, const Rate& rate,
+                                             TTaxRounding rounding) {
+    Reopen(QByteArray("[TAX]\r\nRATE=") + rate.Text +
+           "\r\nROUNDING=" + Roundings[static_cast<std::size_t>(rounding)].Stored + "\r\n");
     FRate = rate.Count;
-    if (Form->FTaxRate != rate.Count) {
-        return Failure{0, "the window started at the rate " + std::to_string(Form->FTaxRate)};
+    FRounding = rounding;
+    if (Form->FTaxRate != rate.Count || Form->FTaxRounding != rounding) {
+        return Failure{0, "the window started at the rate " + std::to_string(Form->FTaxRate) + ", rounding " +
+                              std::to_string(static_cast<int>(Form->FTaxRounding))};
     }
     FLastLoad.clear();
     Grid()->OnGetEditText = [this, load = Grid()->OnGetEditText](TObject* Sender, int ACol, int ARow,
@@ -790,8 +823,8 @@ std::optional<Failure> RandomActionTest::Run(const std::vector<Action>& actions,
     return std::nullopt;
 }
 
-std::vector<Action> RandomActionTest::Shrink(std::vector<Action> actions, const Rate& rate) {
-    const auto fails = [&](const std::vector<Action>& candidate) { return Run(candidate, rate).has_value(); };
+std::vector<Action> RandomActionTest::Shrink(std::vector<Action> actions, const Rate& rate, TTaxRounding rounding) {
+    const auto fails = [&](const std::vector<Action>& candidate) { return Run(candidate, rate, rounding).has_value(); };
     for (std::size_t run = actions.size() / 2; run >= 1; run /= 2) {
         for (std::size_t start = 0; start + run <= actions.size();) {
             std::vector<Action> candidate = actions;
@@ -812,10 +845,10 @@ std::uint64_t EnvNumber(const char* name, std::uint64_t fallback) {
     return value && *value ? std::strtoull(value, nullptr, 10) : fallback;
 }
 
-// State: a new window at one of several rates. Action: a random session of keys, clicks, pastes,
-// clears, undo, redo and scrolling, ended by undoing everything. Expected: after every action each
-// committed row's amount is its price × quantity, the fields are the sheet's totals, the sheet is what
-// its undo step left, and Escape, Clear, Ctrl+Q, pastes and copies leave what they promise.
+// State: a new window at one of several rates and roundings. Action: a random session of keys, clicks,
+// pastes, clears, undo, redo, scrolling and changes of rounding, ended by undoing everything. Expected: after every
+// action each committed row's amount is its price × quantity, the fields are the sheet's totals, the sheet is what its
+// undo step left, and Escape, Clear, Ctrl+Q, pastes and copies leave what they promise.
 TEST_F(RandomActionTest, WhatTheSheetShowsAlwaysAddsUp) {
     const std::uint64_t wanted = EnvNumber("KALNOR_RANDOM_ACTIONS", 4000);
     const std::uint64_t firstSeed = EnvNumber("KALNOR_RANDOM_SEED", 1);
@@ -823,6 +856,7 @@ TEST_F(RandomActionTest, WhatTheSheetShowsAlwaysAddsUp) {
     for (std::uint64_t seed = firstSeed; done < wanted; ++seed) {
         std::mt19937_64 random(seed);
         const Rate& rate = Rates[std::uniform_int_distribution<std::size_t>(0, Rates.size() - 1)(random)];
+        const auto rounding = static_cast<TTaxRounding>(std::uniform_int_distribution<int>(0, 3)(random));
         std::vector<Action> actions;
         for (int i = 0; i < SessionLength; ++i) {
             actions.push_back(RandomAction(random));
@@ -830,17 +864,18 @@ TEST_F(RandomActionTest, WhatTheSheetShowsAlwaysAddsUp) {
         Action undoAll;
         undoAll.What = Kind::UndoAll; // which must give back the empty start
         actions.push_back(undoAll);
-        if (const std::optional<Failure> failure = Run(actions, rate)) {
+        if (const std::optional<Failure> failure = Run(actions, rate, rounding)) {
             actions.resize(failure->Step + 1);
-            const std::vector<Action> shortest = Shrink(actions, rate);
+            const std::vector<Action> shortest = Shrink(actions, rate, rounding);
             std::ostringstream steps;
             for (const Action& action : shortest) {
                 steps << "\n  " << Describe(action);
             }
-            FAIL() << "seed " << seed << " at the rate " << rate.Text << ", after action " << failure->Step + 1 << ": "
-                   << failure->Why << "\nshortest failing list (" << shortest.size()
+            FAIL() << "seed " << seed << " at the rate " << rate.Text << ", rounding "
+                   << Roundings[static_cast<std::size_t>(rounding)].Stored << ", after action " << failure->Step + 1
+                   << ": " << failure->Why << "\nshortest failing list (" << shortest.size()
                    << " actions, on a new window):" << steps.str()
-                   << "\nit ends: " << Run(shortest, rate).value_or(Failure{0, "(passed on replay)"}).Why;
+                   << "\nit ends: " << Run(shortest, rate, rounding).value_or(Failure{0, "(passed on replay)"}).Why;
         }
         done += actions.size();
     }

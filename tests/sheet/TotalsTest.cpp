@@ -1,9 +1,13 @@
 #include "sheet/Totals.h"
 
+#include "support/ReferenceSheet.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
+#include <vector>
 #include <ostream>
 
 void PrintTo(const TTotalsTexts& texts, std::ostream* out) {
@@ -22,6 +26,7 @@ struct TotalsCase {
     std::initializer_list<Row> Rows;
     Fixed4 Rate;
     TTotalsTexts Expected;
+    TTaxRounding Rounding = TTaxRounding::Fraction4;
 };
 
 void ExpectTotals(std::initializer_list<TotalsCase> cases) {
@@ -30,7 +35,7 @@ void ExpectTotals(std::initializer_list<TotalsCase> cases) {
         for (const Row& row : c.Rows) {
             sums.Add(row.Amount, row.Marked);
         }
-        EXPECT_EQ(TotalsTexts(sums, c.Rate), c.Expected) << c.Name;
+        EXPECT_EQ(TotalsTexts(sums, c.Rate, c.Rounding), c.Expected) << c.Name;
     }
 }
 
@@ -97,8 +102,84 @@ TEST(TotalsTexts, OnlyTheFinalSumMustFitNotTheRunningOne) {
     sums.Add(INT64_MAX, true);
     sums.Add(1, true);
     sums.Add(-2, true);
-    EXPECT_EQ(TotalsTexts(sums, 0),
+    EXPECT_EQ(TotalsTexts(sums, 0, TTaxRounding::Fraction4),
               (TTotalsTexts{"9,223,372,036,854,775,806", "0", OverflowText, "9,223,372,036,854,775,806"}));
+}
+
+TEST(TotalsTexts, BringTheTaxToWholeYenByTheChosenRule) {
+    using enum TTaxRounding;
+    const std::int64_t big = INT64_MAX / 400 + 1; // its tax in ten-thousandths cannot be held
+    ExpectTotals({
+        {"8% of 12,345 down", {{12345, false}}, 800, {"12,345", "987", "13,332", ""}, Down},
+        {"8% of 12,345 half up", {{12345, false}}, 800, {"12,345", "988", "13,333", ""}, HalfUp},
+        {"8% of 12,345 up", {{12345, false}}, 800, {"12,345", "988", "13,333", ""}, Up},
+        {"8% of -12,345 down, toward zero", {{-12345, false}}, 800, {"-12,345", "-987", "-13,332", ""}, Down},
+        {"8% of -12,345 half up, away from zero", {{-12345, false}}, 800, {"-12,345", "-988", "-13,333", ""}, HalfUp},
+        {"8% of -12,345 up, away from zero", {{-12345, false}}, 800, {"-12,345", "-988", "-13,333", ""}, Up},
+        {"an exact half goes up", {{1250, false}}, 4, {"1,250", "1", "1,251", ""}, HalfUp},
+        {"just below a half goes down", {{1249, false}}, 4, {"1,249", "0", "1,249", ""}, HalfUp},
+        {"a negative exact half goes away from zero", {{-1250, false}}, 4, {"-1,250", "-1", "-1,251", ""}, HalfUp},
+        {"a zero tax shows 0", {{1, false}}, 800, {"1", "0", "1", ""}, Down},
+        {"one ten-thousandth goes up to a yen", {{1, false}}, 1, {"1", "1", "2", ""}, Up},
+        {"a whole tax stays", {{3600, true}}, 500, {"3,600", "180", "3,780", "3,600"}, Up},
+        {"an empty sheet stays empty", {}, 800, {"", "", "", ""}, Down},
+        {"a zero total blanks three fields", {{100, true}, {-100, false}}, 800, {"", "", "", "100"}, HalfUp},
+        {"whole yen fit where ten-thousandths do not",
+         {{big, false}},
+         500,
+         {"23,058,430,092,136,940", "1,152,921,504,606,847", "24,211,351,596,743,787", ""},
+         Down},
+        {"a tax of 2^63 yen is one past the range",
+         {{std::int64_t{1} << 62, false}},
+         20000,
+         {"4,611,686,018,427,387,904", OverflowText, OverflowText, ""},
+         Up},
+        {"a tax of -2^63 yen is the end of the range",
+         {{-(std::int64_t{1} << 62), false}},
+         20000,
+         {"-4,611,686,018,427,387,904", "-9,223,372,036,854,775,808", OverflowText, ""},
+         Up},
+        {"a tax beyond 64 bits in whole yen",
+         {{INT64_MAX, false}},
+         20000,
+         {"9,223,372,036,854,775,807", OverflowText, OverflowText, ""},
+         Down},
+    });
+}
+
+// Rates and totals around every boundary, each rounding, against the reference's exact fractions.
+TEST(TotalsTexts, AgreeWithExactFractionsForEveryRounding) {
+    using enum TTaxRounding;
+    const auto expected = [](__int128 total, Fixed4 rate, TTaxRounding rounding) {
+        // Two rows, so that a total one past the 64-bit range can be made of amounts that fit.
+        const __int128 first = total / 2;
+        const Reference::Fields fields = Reference::ExpectedFields(
+            {Reference::CellText(first), Reference::CellText(total - first)}, {"1", "2"}, rate, rounding);
+        return TTotalsTexts{fields.Gokei, fields.ZeiKei, fields.SouKei, fields.Syokei};
+    };
+    for (const Fixed4 rate : {800, 1000, 825, 1, 80000}) {
+        for (const TTaxRounding rounding : {Fraction4, Down, HalfUp, Up}) {
+            // The largest total whose grand total can be held, found on the reference.
+            __int128 fits = 1;
+            __int128 past = static_cast<__int128>(INT64_MAX) + 1;
+            while (past - fits > 1) {
+                const __int128 middle = fits + (past - fits) / 2;
+                (expected(middle, rate, rounding).SouKei == OverflowText ? past : fits) = middle;
+            }
+            ASSERT_NE(expected(fits, rate, rounding).SouKei, OverflowText);
+            ASSERT_EQ(expected(fits + 1, rate, rounding).SouKei, OverflowText);
+            for (const __int128 total :
+                 {__int128{0}, __int128{1}, __int128{12345}, __int128{-12345}, fits, fits + 1, -fits, -fits - 1,
+                  static_cast<__int128>(INT64_MAX), static_cast<__int128>(INT64_MAX) + 1}) {
+                TAmountSums sums;
+                sums.Add(static_cast<std::int64_t>(total / 2), false);
+                sums.Add(static_cast<std::int64_t>(total - total / 2), false);
+                EXPECT_EQ(TotalsTexts(sums, rate, rounding), expected(total, rate, rounding))
+                    << "total " << Reference::CellText(total) << " at the rate " << rate << ", rounding "
+                    << static_cast<int>(rounding);
+            }
+        }
+    }
 }
 
 } // namespace

@@ -98,6 +98,44 @@ std::string Decimal(Wide count) {
     return negative ? "-" + text : text;
 }
 
+// An exact fraction, its denominator positive.
+struct Fraction {
+    Wide Numerator;
+    Wide Denominator;
+};
+
+Wide Floor(Fraction x) {
+    const Wide quotient = x.Numerator / x.Denominator;
+    return quotient * x.Denominator > x.Numerator ? quotient - 1 : quotient;
+}
+
+Wide Magnitude(Wide value) {
+    return value < 0 ? -value : value;
+}
+
+// The whole number the rule takes for x, of the two around it: the one nearer zero (down), the one
+// farther from zero (up), or the nearer one with a tie going away from zero (half up).
+Wide Whole(Fraction x, TTaxRounding rounding) {
+    const Wide below = Floor(x);
+    if (below * x.Denominator == x.Numerator) {
+        return below;
+    }
+    const Wide towardZero = x.Numerator > 0 ? below : below + 1;
+    const Wide awayFromZero = x.Numerator > 0 ? below + 1 : below;
+    switch (rounding) {
+    case TTaxRounding::Down:
+        return towardZero;
+    case TTaxRounding::Up:
+        return awayFromZero;
+    default: {
+        // Both distances in units of 1 / Denominator.
+        const Wide toTowardZero = Magnitude(x.Numerator - towardZero * x.Denominator);
+        const Wide toAwayFromZero = Magnitude(awayFromZero * x.Denominator - x.Numerator);
+        return toAwayFromZero <= toTowardZero ? awayFromZero : towardZero;
+    }
+    }
+}
+
 // The code points of UTF-8 text; nothing for bytes that are not UTF-8, overlong forms and surrogates.
 std::optional<std::u32string> Decoded(std::string_view text) {
     std::u32string decoded;
@@ -218,7 +256,7 @@ std::string CellText(Wide value) {
 }
 
 Fields ExpectedFields(const std::vector<std::string>& amounts, const std::vector<std::string>& labels,
-                      std::int64_t rate) {
+                      std::int64_t rate, TTaxRounding rounding) {
     const std::string overflow = "桁あふれ";
     Wide total = 0;
     Wide subtotal = 0;
@@ -234,10 +272,17 @@ Fields ExpectedFields(const std::vector<std::string>& amounts, const std::vector
         fields.Gokei = fields.ZeiKei = fields.SouKei = overflow;
     } else if (total != 0) {
         fields.Gokei = Grouped(total);
-        const Wide tax = total * rate;
-        const Wide grand = total * 10000 + tax;
-        fields.ZeiKei = Fits(tax) ? Decimal(tax) : overflow;
-        fields.SouKei = Fits(tax) && Fits(grand) ? Decimal(grand) : overflow;
+        const Wide tax = total * rate; // in ten-thousandths
+        if (rounding == TTaxRounding::Fraction4) {
+            const Wide grand = total * 10000 + tax;
+            fields.ZeiKei = Fits(tax) ? Decimal(tax) : overflow;
+            fields.SouKei = Fits(tax) && Fits(grand) ? Decimal(grand) : overflow;
+        } else {
+            const Wide yen = Whole({tax, 10000}, rounding);
+            const Wide grand = total + yen;
+            fields.ZeiKei = Fits(yen) ? Grouped(yen) : overflow;
+            fields.SouKei = Fits(yen) && Fits(grand) ? Grouped(grand) : overflow;
+        }
     }
     if (!Fits(subtotal)) {
         fields.Syokei = overflow;

@@ -4,6 +4,8 @@
 // written from the rules rather than from the program's code, so that tests and fuzzers can hold the
 // program against it. Wide integers stand in for every overflow check.
 
+#include "sheet/TaxRounding.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -33,8 +35,8 @@ struct Fields {
 };
 
 // The four field texts for the amount column and the labels of the item rows at the rate
-// (in ten-thousandths).
+// (in ten-thousandths), the tax brought to whole yen by the rounding.
 Fields ExpectedFields(const std::vector<std::string>& amounts, const std::vector<std::string>& labels,
-                      std::int64_t rate);
+                      std::int64_t rate, TTaxRounding rounding);
 
 } // namespace Reference

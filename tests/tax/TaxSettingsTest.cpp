@@ -20,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -253,6 +254,67 @@ TEST_F(TaxSettingsTest, AReadOnlyFileIsRefusedWithItsFullPathAndLeftAsItWas) {
     EXPECT_EQ(LoadTaxRate().Rate, 500);
 }
 
+TEST_F(TaxSettingsTest, TheRoundingReadsAsItsNameAndAnythingElseAsTheDefault) {
+    EXPECT_EQ(LoadTaxRounding(), TTaxRounding::Fraction4) << "no file";
+    const struct {
+        const char* Stored;
+        TTaxRounding Rounding;
+    } cases[] = {
+        {"none", TTaxRounding::Fraction4},     {"down", TTaxRounding::Down},
+        {"half-up", TTaxRounding::HalfUp},     {"up", TTaxRounding::Up},
+        {"Down", TTaxRounding::Down},          {"  UP  ", TTaxRounding::Up},
+        {"", TTaxRounding::Fraction4},         {"nearest", TTaxRounding::Fraction4},
+        {"downward", TTaxRounding::Fraction4}, {"half up", TTaxRounding::Fraction4},
+        {"切り捨て", TTaxRounding::Fraction4},
+    };
+    for (const auto& c : cases) {
+        WriteIni(QByteArray("[TAX]\r\nRATE=0.08\r\nROUNDING=") + c.Stored + "\r\n");
+        EXPECT_EQ(LoadTaxRounding(), c.Rounding) << "'" << c.Stored << "'";
+        EXPECT_EQ(LoadTaxRate().Rate, 800);
+    }
+    WriteIni("[VIEW]\r\nROUNDING=down\r\n");
+    EXPECT_EQ(LoadTaxRounding(), TTaxRounding::Fraction4) << "only the rate's section counts";
+}
+
+TEST_F(TaxSettingsTest, SavingTheRoundingKeepsEveryOtherByteAndReadsBack) {
+    WriteIni("; prices for 2026\n[VIEW]\nZOOM=2\n\n[tax]\r\nRate=0.1\r\n\r\n[END]\nodd line");
+    const struct {
+        TTaxRounding Rounding;
+        const char* Stored;
+    } cases[] = {
+        {TTaxRounding::Down, "down"},
+        {TTaxRounding::HalfUp, "half-up"},
+        {TTaxRounding::Up, "up"},
+        {TTaxRounding::Fraction4, "none"},
+    };
+    for (const auto& c : cases) {
+        SaveTaxRounding(c.Rounding);
+        EXPECT_EQ(ReadIni(), "; prices for 2026\n[VIEW]\nZOOM=2\n\n[tax]\r\nRate=0.1\r\nROUNDING=" +
+                                 QByteArray(c.Stored) + "\r\n\r\n[END]\nodd line");
+        EXPECT_EQ(LoadTaxRounding(), c.Rounding);
+        EXPECT_EQ(LoadTaxRate().Rate, 1000);
+    }
+    EXPECT_EQ(SaveTaxRate("0.08"), 800);
+    EXPECT_EQ(LoadTaxRounding(), TTaxRounding::Fraction4);
+    SaveTaxRounding(TTaxRounding::Down);
+    EXPECT_EQ(SaveTaxRate("0.1"), 1000);
+    EXPECT_EQ(LoadTaxRounding(), TTaxRounding::Down) << "saving the rate keeps the rounding";
+}
+
+TEST_F(TaxSettingsTest, ARoundingThatCannotBeSavedLeavesTheFileAsItWas) {
+    const QByteArray before("[TAX]\r\nRATE=0.05\r\nROUNDING=up\r\n");
+    WriteIni(before);
+    ASSERT_EQ(chmod(IniPath().toLocal8Bit().constData(), 0444), 0);
+    try {
+        SaveTaxRounding(TTaxRounding::Down);
+        ADD_FAILURE() << "a read-only file was written";
+    } catch (const Exception& failure) {
+        EXPECT_EQ(failure.Message(), IniPath().toStdString() + " に書き込めません");
+    }
+    EXPECT_EQ(ReadIni(), before);
+    EXPECT_EQ(LoadTaxRounding(), TTaxRounding::Up);
+}
+
 // Where the settings of a copy live: beside it unless it was installed with its desktop entry, whether
 // or not the user may write its folder; and in the user's folder under kalnor when its name says nothing.
 TEST_F(TaxSettingsTest, WhereTheSettingsLiveFollowsHowTheCopyWasInstalled) {
@@ -378,6 +440,34 @@ TEST_F(InstalledTaxSettingsTest, EveryUserSavesIntoTheirOwnFolderAndLeavesTheAdm
     ASSERT_TRUE(admin.open(QIODevice::ReadOnly));
     EXPECT_EQ(admin.readAll(), QByteArray("[TAX]\r\nRATE=0.08\r\n"));
     EXPECT_EQ(InBin(), QStringList{QStringLiteral("quote.ini")});
+}
+
+// The user's first save starts a file of their own: the setting not saved comes along from the file the
+// administrator provided, so that saving the rate does not drop the rounding, nor the other way round.
+TEST_F(InstalledTaxSettingsTest, TheFirstSaveOfOneSettingKeepsTheOtherAsProvided) {
+    const QByteArray provided("[TAX]\r\nRATE=0.1\r\nROUNDING=down\r\n[VIEW]\r\nZOOM=2\r\n");
+    Put(QStringLiteral("usr/bin/quote.ini"), provided);
+    const struct {
+        const char* Name;
+        std::function<void()> Save;
+        QByteArray Own;
+    } cases[] = {
+        {"the rounding saved", [] { SaveTaxRounding(TTaxRounding::Up); }, "[TAX]\r\nRATE=0.1\r\nROUNDING=up\r\n"},
+        {"the rate saved", [] { SaveTaxRate("0.08"); }, "[TAX]\r\nROUNDING=down\r\nRATE=0.08\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QFile::remove(UserIni());
+        EXPECT_EQ(LoadTaxRate().Rate, 1000);
+        EXPECT_EQ(LoadTaxRounding(), TTaxRounding::Down);
+        c.Save();
+        QFile own(UserIni());
+        ASSERT_TRUE(own.open(QIODevice::ReadOnly));
+        EXPECT_EQ(own.readAll(), c.Own);
+    }
+    QFile admin(Dir.filePath(QStringLiteral("usr/bin/quote.ini")));
+    ASSERT_TRUE(admin.open(QIODevice::ReadOnly));
+    EXPECT_EQ(admin.readAll(), provided);
 }
 
 // Relative folders in the environment would depend on where the program was started: they are not used,

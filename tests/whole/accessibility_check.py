@@ -1,5 +1,7 @@
 """Drives the running kalnor with real input and reads it back through AT-SPI, as a screen reader
 would; prints every check that fails and exits non-zero if any did."""
+import time
+
 import pyatspi
 
 from desktop import application, check, click, enter_row, find, poll, show, text_field, text_of, top_level
@@ -193,5 +195,53 @@ if table is not None:
         cleared = {caption: "" for caption in totals}
         poll(lambda: read_totals() == cleared)
         check(read_totals() == cleared, "after Clear and Escape the totals read %r" % read_totals())
+
+# 6. The rate in force, at the right end of the status bar: as the program starts, after a change of
+# rounding from the keyboard, and after OK in the tax-rate dialog.
+
+
+def rate_section():
+    return find(main, lambda a: a.getRole() == pyatspi.ROLE_LABEL and a.name.startswith("税率 "))
+
+
+def rate_shown():
+    section = rate_section()
+    return section.name if section is not None else None
+
+
+if check(rate_section() is not None, "no label in the main window tells the rate"):
+    check(rate_shown() == "税率 8%", "the rate reads %r at the start, expected '税率 8%%'" % rate_shown())
+    check(rate_section().parent.getRole() == pyatspi.ROLE_STATUS_BAR, "the rate is not in the status bar")
+    xdotool("windowfocus", window)
+    for x, typed in ((120, "1234"), (200, "1")):  # the third item row again
+        xdotool("mousemove", "--window", window, x, 130, "click", "1")
+        xdotool("type", "--delay", "20", typed)
+        xdotool("key", "Return")
+    exact = {"合計": "1,234", "税額": "98.72", "総計": "1,332.72", "小計": ""}
+    poll(lambda: read_totals() == exact)
+    check(read_totals() == exact, "with 1234 x 1 the totals read %r" % read_totals())
+
+    for keys in (("alt+o",), ("r",), ("d",)):  # オプション > 端数処理 > 切り捨て
+        xdotool("key", *keys)
+        time.sleep(0.3)
+    down = {"合計": "1,234", "税額": "98", "総計": "1,332", "小計": ""}
+    poll(lambda: read_totals() == down and rate_shown() == "税率 8%（切り捨て）")
+    check(read_totals() == down, "after 切り捨て the totals read %r" % read_totals())
+    check(rate_shown() == "税率 8%（切り捨て）", "after 切り捨て the rate reads %r" % rate_shown())
+
+    xdotool("key", "alt+o")
+    time.sleep(0.3)
+    xdotool("key", "t")  # 税率設定
+    dialog = poll(lambda: top_level(app, lambda a: a.name == "税率設定"))
+    if check(dialog is not None, "no window named 税率設定 after alt+o, t"):
+        xdotool("type", "--delay", "20", "0.1")  # over the stored rate, which the box opens selected
+        ok = find(dialog, lambda a: a.getRole() == pyatspi.ROLE_PUSH_BUTTON and a.name == "OK")
+        if check(ok is not None, "no OK button in the tax-rate dialog"):
+            click(ok)
+        check(poll(lambda: top_level(app, lambda a: a.name == "税率設定") is None, 5), "the tax-rate dialog stays")
+    ten = {"合計": "1,234", "税額": "123", "総計": "1,357", "小計": ""}
+    poll(lambda: read_totals() == ten and rate_shown() == "税率 10%（切り捨て）")
+    check(rate_shown() == "税率 10%（切り捨て）", "after OK at 0.1 the rate reads %r" % rate_shown())
+    check(read_totals() == ten, "after OK at 0.1 the totals read %r" % read_totals())
 
 finish()
