@@ -393,7 +393,8 @@ AnsiString FloatToStr(long double Value) {
     const int exponent = RoundAwayFromZero(printed, rounded);
     std::string_view digits(rounded.data(), rounded.size());
     digits = digits.substr(0, digits.find_last_not_of('0') + 1);
-    return (Value < 0 ? "-" : "") + Place(digits, exponent);
+    AnsiString text(Value < 0 ? "-" : "");
+    return text.append(Place(digits, exponent));
 }
 
 std::string_view TrimBlanks(std::string_view S) {

@@ -12,8 +12,11 @@ namespace {
 std::string Shown(const TPastedBlock& block) {
     std::string shown;
     for (const TPastedRow& row : block.Rows) {
-        shown += (shown.empty() ? "" : " ") + std::to_string(row.Row) + ":" + row.Price.value_or("-") + "/" +
-                 row.Quantity.value_or("-") + "/" + (row.Marked ? (*row.Marked ? "marked" : "unmarked") : "-");
+        if (!shown.empty()) {
+            shown += ' ';
+        }
+        shown += std::to_string(row.Row) + ":" + row.Price.value_or("-") + "/" + row.Quantity.value_or("-") + "/" +
+                 (row.Marked ? (*row.Marked ? "marked" : "unmarked") : "-");
     }
     return shown;
 }

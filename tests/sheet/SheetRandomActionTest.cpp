@@ -260,10 +260,12 @@ std::string Quoted(const QString& text) {
     shown.replace(QLatin1Char('\r'), QStringLiteral("\\r"))
         .replace(QLatin1Char('\n'), QStringLiteral("\\n"))
         .replace(QLatin1Char('\t'), QStringLiteral("\\t"));
+    std::string quoted(1, '"');
+    quoted += shown.toStdString();
     if (text.size() > 20) {
-        return "\"" + shown.toStdString() + "…\" (" + std::to_string(text.size()) + " characters)";
+        return quoted + "…\" (" + std::to_string(text.size()) + " characters)";
     }
-    return "\"" + shown.toStdString() + "\"";
+    return quoted + '"';
 }
 
 std::string Describe(const Action& action) {
@@ -424,7 +426,8 @@ private:
     // The sheet is what the step the undo stack stands at left, but for a cell still being edited.
     std::optional<std::string> CheckSteps();
     std::optional<std::string> Check(const Action& done, const std::vector<AnsiString>& before,
-                                     std::optional<TGridCoord> editedBefore, const AnsiString& loadedBefore) const;
+                                     const std::optional<TGridCoord>& editedBefore,
+                                     const AnsiString& loadedBefore) const;
 
     std::int64_t FRate = 0;
     TTaxRounding FRounding = TTaxRounding::Fraction4;
@@ -594,7 +597,7 @@ std::optional<std::string> RandomActionTest::CheckSteps() {
 }
 
 std::optional<std::string> RandomActionTest::Check(const Action& done, const std::vector<AnsiString>& before,
-                                                   std::optional<TGridCoord> editedBefore,
+                                                   const std::optional<TGridCoord>& editedBefore,
                                                    const AnsiString& loadedBefore) const {
     std::ostringstream why;
     if (ModalIsUp()) {

@@ -46,10 +46,7 @@ bool Fits(Wide value) {
 }
 
 std::string Grouped(Wide value) {
-    std::string digits = CellText(value < 0 ? -value : value);
-    if (digits.empty()) {
-        digits = "0";
-    }
+    const std::string digits = value == 0 ? std::string(1, '0') : CellText(value < 0 ? -value : value);
     std::string grouped;
     for (std::size_t i = 0; i < digits.size(); ++i) {
         if (i > 0 && (digits.size() - i) % 3 == 0) {
