@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QTimer>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
 
@@ -202,11 +203,23 @@ void TForm::closeEvent(QCloseEvent* event) {
 // application window.
 void TForm::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange || ProgramChangesWindowState(event->spontaneous())) {
+    if (event->type() != QEvent::WindowStateChange) {
         return;
     }
     const bool wasMinimized = static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized;
     const bool isMinimized = windowState() & Qt::WindowMinimized;
+    if (!wasMinimized && isMinimized && !(windowFlags() & Qt::WindowMinimizeButtonHint)) {
+        // A window without a minimise box stays: some window managers (openbox) offer minimise for every
+        // dialog whatever its hints say, and a modal one hidden away would leave the program unanswerable.
+        QTimer::singleShot(0, this, [this] {
+            showNormal();
+            activateWindow();
+        });
+        return;
+    }
+    if (ProgramChangesWindowState(event->spontaneous())) {
+        return;
+    }
     if (!wasMinimized && isMinimized) {
         SendMessageA(this, WM_SYSCOMMAND, SC_MINIMIZE, 0);
     } else if (wasMinimized && !isMinimized && Application) {

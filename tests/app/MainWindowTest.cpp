@@ -194,6 +194,25 @@ TEST_F(SheetTest, TheMinimiseBoxReachesTheWindowAsASystemCommand) {
     EXPECT_EQ(Application->Handle()->geometry(), QRect(0, 0, 0, 0));
 }
 
+// The dialogs have no minimise box. A window manager that minimises one anyway (openbox offers it for
+// every dialog) gets it back at once: a modal dialog hidden away would leave the window unanswerable.
+TEST_F(SheetTest, ADialogMinimisedByTheWindowManagerShowsItselfAgain) {
+    Application->CreateForm(FrmFR0020TX);
+    bool restored = false;
+    AnswerNextModal([&restored](QWidget* modal) {
+        modal->setWindowState(Qt::WindowMinimized); // as the window manager does
+        for (int i = 0; i < 100 && (modal->windowState() & Qt::WindowMinimized); ++i) {
+            QTest::qWait(10);
+        }
+        restored = !(modal->windowState() & Qt::WindowMinimized) && modal->isVisible();
+        QTest::mouseClick(FrmFR0020TX->BtnCancel, Qt::LeftButton);
+    });
+    Form->MnuTax->trigger();
+    EXPECT_TRUE(restored);
+    EXPECT_FALSE(Form->windowState() & Qt::WindowMinimized);
+    delete FrmFR0020TX;
+}
+
 TEST_F(SheetTest, AFailureInAnEventHandlerIsShownAndTheLoopGoesOn) {
     AnswerNextModal([](QWidget* modal) {
         EXPECT_EQ(FromQString(modal->windowTitle()), "Kalnor");

@@ -309,8 +309,8 @@ TEST_F(SafeSaveTest, KilledSavesLeaveTheOldOrTheNewFile) {
 }
 
 // Four programs saving different rates at the same moment, where a killed save left a file that each of
-// them goes to remove: every save succeeds, the file is always one of the versions whole, and no new
-// file is left behind.
+// them goes to remove: every save succeeds, the file is always one of the versions whole, no new file is
+// left behind, and the killed save's file is gone after the next save at the latest.
 TEST_F(SafeSaveTest, FourSavesAtOnceLeaveOneWholeVersion) {
     const std::string path = PathOf("quote.ini");
     const char* rates[] = {"0.08", "0.1", "0.12", "0.15"};
@@ -319,6 +319,7 @@ TEST_F(SafeSaveTest, FourSavesAtOnceLeaveOneWholeVersion) {
         versions.push_back(BigSettings(rate));
     }
     std::vector<int> seen(std::size(rates));
+    int kept = 0;
     for (int round = 0; round < 100; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         WriteBytes(path, BigSettings("0.05"));
@@ -347,10 +348,19 @@ TEST_F(SafeSaveTest, FourSavesAtOnceLeaveOneWholeVersion) {
         const auto version = std::find(versions.begin(), versions.end(), ReadBytes(path));
         ASSERT_TRUE(version != versions.end()) << "the file holds other bytes";
         ++seen[static_cast<std::size_t>(version - versions.begin())];
-        ASSERT_EQ(Entries(), QStringList{QStringLiteral("quote.ini")});
+        QStringList entries = Entries();
+        // Saves that reach the old leftover together each see the other holding it open, and leave it;
+        // the next save removes it.
+        if (entries.removeAll(QStringLiteral("quote.ini.saving-Killed")) > 0) {
+            ++kept;
+            ASSERT_EQ(WritePrivateProfileStringA("TAX", "RATE", "0.2", path.c_str()), TRUE);
+            ASSERT_EQ(Entries(), QStringList{QStringLiteral("quote.ini")});
+        }
+        ASSERT_EQ(entries, QStringList{QStringLiteral("quote.ini")}) << "a save left a file of its own";
     }
-    std::printf("four saves at once left 0.08 %d, 0.1 %d, 0.12 %d and 0.15 %d times\n", seen[0], seen[1], seen[2],
-                seen[3]);
+    std::printf("four saves at once left 0.08 %d, 0.1 %d, 0.12 %d and 0.15 %d times, and the old leftover for the "
+                "next save %d times\n",
+                seen[0], seen[1], seen[2], seen[3], kept);
 }
 
 // What a killed save left is removed by the next save, and nothing else that bears a save's name: not

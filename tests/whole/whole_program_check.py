@@ -3,11 +3,13 @@ reading it back through AT-SPI: a row entered adds up in its cells and the four 
 keyboard it adds up in the subtotal, copied it reads as numbers, the tax-rate dialog shows the stored
 rate, the About box names the version. Screenshots go to the artefacts folder given as the argument.
 Under a window manager (KALNOR_WM set) it also minimises and restores the main window, works the menus
-from the keyboard and closes each dialog by its close box. Ending the program by File > Exit comes
+from the keyboard, checks that no window can be maximised and no dialog minimised, and closes each dialog
+by its close box. Ending the program by File > Exit comes
 last."""
 import csv
 import io
 import os
+import re
 import subprocess
 import sys
 import time
@@ -15,7 +17,7 @@ import time
 import pyatspi
 
 from desktop import application, check, click, enter_row, find, finish, menu, poll, show, text_field, text_of
-from desktop import exit_by_menu, top_level, window_id, xdotool
+from desktop import exit_by_menu, shown_x_window, top_level, window_id, xdotool
 
 artifacts = sys.argv[1]
 under_window_manager = bool(os.environ.get("KALNOR_WM"))
@@ -35,6 +37,43 @@ def focus(window):
 def close_box(window):
     """What the window manager does when the user clicks a window's close box."""
     subprocess.run(["wmctrl", "-i", "-c", window], check=True)
+
+
+def wm_state(window):
+    return subprocess.run(["xprop", "-id", window, "WM_STATE"], capture_output=True, text=True).stdout
+
+
+# The Motif hints' function and decoration bits.
+FUNC_MINIMIZE, FUNC_MAXIMIZE, FUNC_CLOSE = 8, 16, 32
+DECOR_MINIMIZE, DECOR_MAXIMIZE = 32, 64
+
+
+def frame_as_designed(window, name, minimise):
+    """What the window asks of the window manager and what the window manager then allows: close, and
+    minimise only where the window has a minimise box; never maximise. A maximise is refused, and so is a
+    minimise of a window without a minimise box, where the window manager offers one anyway."""
+    hints = subprocess.run(["xprop", "-id", window, "_MOTIF_WM_HINTS"], capture_output=True, text=True).stdout
+    values = [int(value, 16) for value in re.findall(r"0x[0-9a-f]+", hints)]
+    if check(len(values) >= 3 and values[0] & 3 == 3, "%s carries no Motif hints: %r" % (name, hints.strip())):
+        functions, decorations = values[1], values[2]
+        check(functions & FUNC_CLOSE, "%s asks for no close" % name)
+        check(not functions & FUNC_MAXIMIZE and not decorations & DECOR_MAXIMIZE, "%s asks for maximise" % name)
+        check(bool(functions & FUNC_MINIMIZE) == minimise and bool(decorations & DECOR_MINIMIZE) == minimise,
+              "%s asks for minimise: %s, expected %s" % (name, bool(functions & FUNC_MINIMIZE), minimise))
+    allowed = subprocess.run(["xprop", "-id", window, "_NET_WM_ALLOWED_ACTIONS"], capture_output=True,
+                             text=True).stdout
+    check("MAXIMIZE" not in allowed, "the window manager offers to maximise %s: %s" % (name, allowed.strip()))
+    before = xdotool("getwindowgeometry", window)
+    subprocess.run(["wmctrl", "-i", "-r", window, "-b", "add,maximized_vert,maximized_horz"], check=True)
+    time.sleep(0.5)
+    state = subprocess.run(["xprop", "-id", window, "_NET_WM_STATE"], capture_output=True, text=True).stdout
+    check("MAXIMIZED" not in state and xdotool("getwindowgeometry", window) == before,
+          "%s was maximised: %s" % (name, state.strip()))
+    if not minimise:
+        xdotool("windowminimize", window)
+        time.sleep(0.5)
+        check(poll(lambda: "Normal" in wm_state(window), 5), "%s stays minimised: %s" %
+              (name, wm_state(window).strip()))
 
 
 def window_named(name):
@@ -120,6 +159,8 @@ if check(dialog is not None, "no window named 税率設定 after オプション
           (show(box), box and text_of(box)))
     time.sleep(0.3)
     shot("tax-rate-dialog")
+    if under_window_manager:
+        frame_as_designed(window_id("税率設定"), "the tax-rate dialog", minimise=False)
     xdotool("key", "Escape")
     time.sleep(0.3)
     check(top_level(app, lambda a: a.name == "税率設定") is not None, "Escape closed the tax-rate dialog")
@@ -137,18 +178,16 @@ if check(about is not None, "no window named 'Kalnor Ver1.0.0.0' after ヘルプ
     time.sleep(0.3)
     shot("about-dialog")
     if under_window_manager:
+        frame_as_designed(window_id("Kalnor Ver1.0.0.0"), "the About box", minimise=False)
         close_box(window_id("Kalnor Ver1.0.0.0"))
     else:
         xdotool("key", "Return")
     check(gone("Kalnor Ver1.0.0.0"), "the About box is still open")
 
 
-def wm_state(window):
-    return subprocess.run(["xprop", "-id", window, "WM_STATE"], capture_output=True, text=True).stdout
-
-
 # 4. What only a window manager does.
 if under_window_manager:
+    frame_as_designed(main_window, "the main window", minimise=True)
     xdotool("windowminimize", "--sync", main_window)
     check(poll(lambda: "Iconic" in wm_state(main_window), 5), "the main window is not minimised: %s" %
           wm_state(main_window).strip())
@@ -166,6 +205,7 @@ if under_window_manager:
     xdotool("key", "c")
     question = poll(lambda: top_level(app, lambda a: a.name == "Kalnor" and a != main))
     if check(question is not None, "Alt+E, C asked no question"):
+        frame_as_designed(poll(lambda: shown_x_window(question)), "the Clear question", minimise=False)
         no = poll(lambda: find(question, lambda a: a.getRole() == pyatspi.ROLE_PUSH_BUTTON and a.name == "いいえ"))
         if check(no is not None, "no いいえ button in the Clear question"):
             click(no)
