@@ -212,8 +212,10 @@ void TForm::changeEvent(QEvent* event) {
         // A window without a minimise box stays: some window managers (openbox) offer minimise for every
         // dialog whatever its hints say, and a modal one hidden away would leave the program unanswerable.
         QTimer::singleShot(0, this, [this] {
-            showNormal();
-            activateWindow();
+            if (isVisible()) { // not closed meanwhile
+                showNormal();
+                activateWindow();
+            }
         });
         return;
     }

@@ -3,6 +3,7 @@
 #include "platform/AnsiString.h"
 #include "sheet/Fixed4.h"
 
+#include <cstdint>
 #include <optional>
 
 // How the tax is brought to whole yen, once, on the total. Fraction4 keeps it exact in ten-thousandths.
