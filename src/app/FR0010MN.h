@@ -15,7 +15,6 @@
 #include "sheet/SheetStep.h"
 #include "sheet/TaxRounding.h"
 
-#include <array>
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -86,8 +85,7 @@ public:
     QLineEdit* EdtSouKei;
     QMenu* MnuOption;
     QAction* MnuTax;
-    QMenu* MnuRounding;
-    std::array<QAction*, 4> MnuRoundings; // by TTaxRounding
+    QMenu* MnuRounding; // its items in the order of TTaxRounding
     QLabel* LblDummy;
     QStatusBar* StbInfo;
     TStatusNote* StbNote; // passing messages, in the place of the status bar's own text

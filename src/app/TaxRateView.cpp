@@ -9,6 +9,9 @@
 #include <QLabel>
 #include <QMenu>
 
+#include <array>
+#include <cstddef>
+
 void TFrmFR0010MN::CreateRoundingMenu() {
     MnuRounding = MnuOption->addMenu(ToQString("端数処理(&R)"));
     auto* choices = new QActionGroup(MnuRounding);
@@ -18,7 +21,6 @@ void TFrmFR0010MN::CreateRoundingMenu() {
         item->setCheckable(true);
         const auto rounding = static_cast<TTaxRounding>(i);
         connect(item, &QAction::triggered, this, [this, rounding] { MnuRoundingClick(rounding); });
-        MnuRoundings[i] = item;
     }
 }
 
@@ -40,5 +42,5 @@ void TFrmFR0010MN::ShowTaxRate() {
     if (const QString text = ToQString(TaxRateStatusText(FTaxRate, FTaxRounding)); StbTaxRate->text() != text) {
         StbTaxRate->setText(text);
     }
-    MnuRoundings[static_cast<std::size_t>(FTaxRounding)]->setChecked(true);
+    MnuRounding->actions()[static_cast<qsizetype>(FTaxRounding)]->setChecked(true);
 }
