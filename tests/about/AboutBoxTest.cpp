@@ -47,6 +47,8 @@ protected:
             EXPECT_NE(box, nullptr) << "the modal window is no version box";
             if (box) {
                 EXPECT_EQ(box, AboutBox);
+                // A user acts on the box once it has the focus; under load its activation comes late.
+                EXPECT_TRUE(QTest::qWaitForWindowActive(box));
                 Inspect(box);
                 Answer(box);
                 QCoreApplication::processEvents();
@@ -239,7 +241,9 @@ TEST_F(AboutBoxTest, EscapeLeavesTheBoxOpen) {
         EXPECT_TRUE(box->isVisible());
         EXPECT_EQ(QApplication::activeModalWidget(), box);
         EXPECT_EQ(box->ModalResult(), mrNone);
-        EXPECT_EQ(QApplication::focusWidget(), box->OKButton);
+        EXPECT_EQ(QApplication::focusWidget(), box->OKButton)
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none") << " in "
+            << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none");
     });
     ASSERT_NE(AboutBox, nullptr);
     EXPECT_EQ(AboutBox->ModalResult(), mrOk) << "only the Return after the Escapes closed it";
