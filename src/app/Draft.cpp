@@ -66,7 +66,26 @@ int TakeLock(const AnsiString& Path, int Flags) {
     return -1;
 }
 
+// Removes Path only when it is still the file Stamp describes, not a link or another file put there;
+// false when that file is still there afterwards.
+bool RemoveIfStill(const AnsiString& Path, const std::optional<TFileStamp>& Stamp) {
+    struct stat named {};
+    if (lstat(Path.c_str(), &named) != 0) {
+        return errno == ENOENT;
+    }
+    if (!Stamp || !S_ISREG(named.st_mode) ||
+        !(TFileStamp{named.st_dev, named.st_ino, named.st_size, named.st_mtim} == *Stamp)) {
+        return true;
+    }
+    return unlink(Path.c_str()) == 0 || errno == ENOENT;
+}
+
 } // namespace
+
+AnsiString DraftFolder() {
+    const AnsiString state = UserStateDir();
+    return state.empty() ? AnsiString() : state + "/kalnor";
+}
 
 TDraft::TDraft(const AnsiString& Folder) : FFolder(Folder) {
     if (Folder.empty() || !ForceDirectories(Folder)) {
@@ -130,12 +149,15 @@ std::optional<TLeftDraft> TDraft::ClaimLeft() {
             newest = draft.st_mtim;
         }
     }
+    std::size_t others = 0;
     for (const AnsiString& id : IdsWith(FFolder, LockExtension)) {
         const int lock = id == FId || id == FClaimedId ? -1 : TakeLock(pathOf(id, LockExtension), 0);
         if (lock >= 0) {
             struct stat draft {};
             if (lstat(pathOf(id, DraftExtension).c_str(), &draft) != 0 && errno == ENOENT) {
                 unlink(pathOf(id, LockExtension).c_str());
+            } else {
+                ++others;
             }
             close(lock);
         }
@@ -143,10 +165,12 @@ std::optional<TLeftDraft> TDraft::ClaimLeft() {
     if (FClaimedLock < 0) {
         return std::nullopt;
     }
-    TLeftDraft left{pathOf(FClaimedId, DraftExtension), std::nullopt};
+    TLeftDraft left{pathOf(FClaimedId, DraftExtension), std::nullopt, others};
     AnsiString bytes;
-    if (ReadRegularFile(left.Path.c_str(), bytes)) {
+    TFileStamp read;
+    if (ReadRegularFile(left.Path.c_str(), bytes, &read)) {
         left.Bytes = std::move(bytes);
+        FClaimed = read;
     }
     return left;
 }
@@ -155,7 +179,7 @@ void TDraft::RemoveClaimed() {
     if (FClaimedLock < 0) {
         return;
     }
-    unlink((FFolder + "/" + FClaimedId + std::string(DraftExtension)).c_str());
+    RemoveIfStill(FFolder + "/" + FClaimedId + std::string(DraftExtension), FClaimed);
     unlink((FFolder + "/" + FClaimedId + std::string(LockExtension)).c_str());
     close(std::exchange(FClaimedLock, -1));
 }
@@ -179,16 +203,25 @@ bool TDraft::Write(std::string_view Bytes) {
         return false;
     }
     if (Bytes.empty()) {
-        return unlink(Path().c_str()) == 0 || errno == ENOENT;
+        if (!RemoveIfStill(Path(), FWritten)) {
+            return false;
+        }
+        FWritten.reset();
+        return true;
     }
-    return ReplaceFile(Path().c_str(), Bytes);
+    TFileStamp written;
+    if (!ReplaceFile(Path().c_str(), Bytes, &written)) {
+        return false;
+    }
+    FWritten = written;
+    return true;
 }
 
 void TDraft::Discard() {
     if (!Ready()) {
         return;
     }
-    unlink(Path().c_str());
+    RemoveIfStill(Path(), FWritten);
     unlink((FFolder + "/" + FId + std::string(LockExtension)).c_str());
     close(std::exchange(FLock, -1));
 }

@@ -6,15 +6,21 @@
 // normally left behind.
 
 #include "platform/AnsiString.h"
+#include "platform/AtomicFile.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+
+// Where the user's drafts are kept: kalnor in the user's state folder; empty when the user has none.
+AnsiString DraftFolder();
 
 // A draft that another copy left, claimed by this one: no other copy can take it meanwhile.
 struct TLeftDraft {
     AnsiString Path;
     std::optional<std::string> Bytes; // nothing when it cannot be read
+    std::size_t Others = 0;           // the drafts no running copy holds that are left after this one
 };
 
 class TDraft {
@@ -43,10 +49,14 @@ public:
     // At a normal end: this copy's draft and lock go.
     void Discard();
 
+    // Only what this copy wrote or claimed is ever removed: a file put in a draft's place is left alone.
+
 private:
     AnsiString FFolder;
     AnsiString FId;
     int FLock = -1;
+    std::optional<TFileStamp> FWritten; // this copy's draft as last written
     AnsiString FClaimedId;
     int FClaimedLock = -1;
+    std::optional<TFileStamp> FClaimed; // the claimed draft as read
 };

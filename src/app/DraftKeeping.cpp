@@ -1,8 +1,9 @@
 #include "app/FR0010MN.h"
 
 #include "app/Draft.h"
+#include "app/DraftContent.h"
+#include "app/DraftWriter.h"
 #include "platform/EndSignals.h"
-#include "platform/Folders.h"
 #include "platform/QtText.h"
 #include "platform/StatusNote.h"
 #include "sheet/QuotationFile.h"
@@ -10,68 +11,115 @@
 #include <QTimer>
 #include <QUndoStack>
 
+#include <cstdlib>
+
+namespace {
+
+QString Remaining(std::size_t Others) {
+    return Others == 0 ? QString() : ToQString("。ほかに %1 件の見積が残っています").arg(Others);
+}
+
+} // namespace
+
 // From now on the sheet is kept in a draft a second after a change at most, and what a copy that did
-// not end normally left is given back first when Recover asks for it. Told to end by a signal, the
-// program keeps its draft at once and ends, so that the next start gives the sheet back.
+// not end normally left is given back first when Recover asks for it, with the file it belonged to.
+// Told to end by a signal, the program keeps its draft at once and ends.
 void TFrmFR0010MN::StartDraft(bool Recover) {
-    const AnsiString folder = UserStateDir().empty() ? AnsiString() : UserStateDir() + "/kalnor";
-    FDraft = std::make_unique<TDraft>(folder);
+    FDraft = std::make_unique<TDraft>(DraftFolder());
+    FDraftWriter = std::make_unique<TDraftWriter>(*FDraft, [this](bool Written) {
+        QMetaObject::invokeMethod(
+            this, [this, Written] { DraftWritten(Written); }, Qt::QueuedConnection);
+    });
     FDraftTimer = new QTimer(this);
     FDraftTimer->setSingleShot(true);
     FDraftTimer->setInterval(1000);
     connect(FDraftTimer, &QTimer::timeout, this, &TFrmFR0010MN::WriteDraft);
     connect(FSteps, &QUndoStack::indexChanged, this, &TFrmFR0010MN::ScheduleDraft);
-    OnEndSignal(this, [this] {
-        FEndedBySignal = true;
-        WriteDraft();
-        Application->Terminate();
-    });
+    OnEndSignal(this, [this] { EndBySignal(); });
     if (!FDraft->Ready()) {
-        StbNote->Show(ToQString("作業中の見積を残せません（%1）").arg(ToQString(folder)));
+        StbNote->Show(ToQString("作業中の見積を残せません（%1）").arg(ToQString(DraftFolder())));
         return;
     }
     std::optional<TLeftDraft> left = Recover ? FDraft->ClaimLeft() : std::nullopt;
+    std::optional<TDraftContent> content;
     std::optional<TPastedBlock> block;
     if (left && left->Bytes) {
-        block = ReadQuotationFile(*left->Bytes, SGMain->RowCount());
+        content = ReadDraftContent(*left->Bytes);
+        block = ReadQuotationFile(content->Quotation, SGMain->RowCount());
     }
     if (left && !block) {
         const AnsiString aside = FDraft->SetClaimedAside();
-        StbNote->Show(ToQString("前回の見積を読めませんでした（%1 に残しました）").arg(ToQString(aside)));
+        StbNote->Show(ToQString("前回の見積を読めませんでした（%1 に残しました）").arg(ToQString(aside)) +
+                      Remaining(left->Others));
     } else if (left) {
-        LoadQuotation(*block, ToQString("前回の見積の復元"));
-        StbNote->Show(ToQString("前回終了できなかった見積を復元しました"));
+        LoadQuotation(*block);
+        KeepAsStart();
+        // Shown as changed: what the file holds now is not known to be this sheet.
+        FFile = std::make_shared<TSheetFile>(TSheetFile{content->FileName});
+        if (!FFile->Path.empty()) {
+            FSavedFiles[FFile->Path] = {std::nullopt, content->Stamp};
+        }
+        ShowFileCaption();
+        StbNote->Show(ToQString("前回終了できなかった見積を復元しました") + Remaining(left->Others));
     }
     WriteDraft();
-    if (block && !FDraftFailed) {
-        FDraft->RemoveClaimed();
-    }
 }
 
 void TFrmFR0010MN::ScheduleDraft() {
-    if (!FDraftTimer->isActive()) {
+    if (FDraftTimer && !FDraftTimer->isActive()) {
         FDraftTimer->start();
     }
 }
 
-// What the last step left, so that an edit still open is not in it; an empty sheet keeps no draft.
+// What the last step left, so that an edit still open is not in it, with the file it belongs to; an
+// empty sheet of no file keeps no draft.
 void TFrmFR0010MN::WriteDraft() {
     FDraftTimer->stop();
-    const std::vector<TQuotationRow> rows = CommittedQuotationRows();
-    const bool written =
-        FDraft->Write(rows.empty() ? std::string() : QuotationFileBytes(QuotationText(rows, ShownTotals())));
-    // Said once, not with every change while the folder stays full or closed.
-    if (!written && !FDraftFailed && FDraft->Ready()) {
-        StbNote->Show(ToQString("作業中の見積を %1 に残せません").arg(ToQString(FDraft->Path())));
+    if (!FDraft->Ready()) {
+        return;
     }
-    FDraftFailed = !written;
+    const std::vector<TQuotationRow> rows = CommittedQuotationRows();
+    if (rows.empty() && FFile->Path.empty()) {
+        FDraftWriter->Put({});
+        return;
+    }
+    const auto saved = FSavedFiles.find(FFile->Path);
+    FDraftWriter->Put(DraftBytes({FFile->Path, saved == FSavedFiles.end() ? std::nullopt : saved->second.Stamp,
+                                  QuotationFileBytes(QuotationText(rows, ShownTotals()))}));
 }
 
-// A normal end takes the draft away; one by a signal has kept it already.
+// A failure is said once, not with every change while the folder stays full or closed, and taken back as
+// soon as a draft is written again. Once this copy's draft holds the sheet, the draft it recovered goes.
+void TFrmFR0010MN::DraftWritten(bool Written) {
+    const QString failure = ToQString("作業中の見積を %1 に残せません").arg(ToQString(FDraft->Path()));
+    if (!Written && !FDraftFailed) {
+        StbNote->Show(failure);
+    } else if (Written && FDraftFailed) {
+        StbNote->Withdraw(failure);
+    }
+    if (Written) {
+        FDraft->RemoveClaimed();
+    }
+    FDraftFailed = !Written;
+}
+
+// At once and with status 0, whatever dialog is open and whatever the sheet: the draft, written before,
+// keeps everything for the next start, and a logout must not wait for a question nobody sees.
+void TFrmFR0010MN::EndBySignal() {
+    WriteDraft();
+    if (FDraft->Ready() && FDraftWriter->Finish()) {
+        FDraft->RemoveClaimed();
+    }
+    std::_Exit(0);
+}
+
+// A normal end takes this copy's draft away, and the one it recovered, whatever failed on the way.
 void TFrmFR0010MN::EndDraft() {
-    if (!FDraft || FEndedBySignal) {
+    if (!FDraft) {
         return;
     }
     FDraftTimer->stop();
+    FDraftWriter.reset();
     FDraft->Discard();
+    FDraft->RemoveClaimed();
 }

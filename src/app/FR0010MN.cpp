@@ -1,6 +1,7 @@
 #include "app/FR0010MN.h"
 
 #include "app/Draft.h"
+#include "app/DraftWriter.h"
 #include "platform/FieldPanel.h"
 #include "platform/Graphics.h"
 #include "platform/QtText.h"
@@ -83,7 +84,8 @@ TFrmFR0010MN::TFrmFR0010MN(QWidget* Owner) : TForm(Owner) {
     MnuRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     MnuEdit->addSeparator();
     connect(FSteps, &QUndoStack::indexChanged, this, &TFrmFR0010MN::NameSteps);
-    connect(FSteps, &QUndoStack::cleanChanged, this, &TFrmFR0010MN::ShowFileCaption);
+    connect(FSteps, &QUndoStack::indexChanged, this, &TFrmFR0010MN::ShowFileCaption);
+    FFile = std::make_shared<TSheetFile>();
     NameSteps();
     MnuClear = MenuItem(MnuEdit, "クリア(&C)", &TFrmFR0010MN::MnuClearClick, this);
     MnuClear->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
@@ -135,6 +137,7 @@ TFrmFR0010MN::TFrmFR0010MN(QWidget* Owner) : TForm(Owner) {
     SGMain->SetColCount(4);
     SGMain->SetRowCount(101);
     SGMain->SetDefaultColWidth(80);
+    FSteps->setUndoLimit(StepLimit(SGMain->RowCount() - 1));
     SGMain->SetFont(LayoutFont("ＭＳ ゴシック", -12, clBlack));
     SGMain->Options =
         goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect | goColSizing | goEditing;
@@ -256,11 +259,12 @@ void TFrmFR0010MN::MnuSyokeiToggleClick(TObject*) {
     RecordMarkStep(SGMain->Row());
 }
 
-// The totals are recomputed however the dialog closes.
+// The totals are recomputed however the dialog closes; a file's saved figures may no longer be the sheet's.
 void TFrmFR0010MN::MnuTaxClick(TObject*) {
     FrmFR0020TX->ShowModal();
     RecalcTotals();
     ShowTaxRate();
+    ShowFileCaption();
 }
 
 void TFrmFR0010MN::MnuAboutClick(TObject*) {

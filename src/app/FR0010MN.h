@@ -7,6 +7,7 @@
 // repaints its cells through SGMainDrawCell.
 
 #include "platform/AnsiString.h"
+#include "platform/AtomicFile.h"
 #include "platform/Forms.h"
 #include "platform/Grids.h"
 #include "sheet/Fixed4.h"
@@ -16,7 +17,9 @@
 #include "sheet/TaxRounding.h"
 
 #include <cstddef>
+#include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -29,6 +32,7 @@ class QStatusBar;
 class QTimer;
 class QUndoStack;
 class TDraft;
+class TDraftWriter;
 class TFieldPanel;
 class TStatusNote;
 
@@ -46,6 +50,20 @@ struct TPastedCount {
     std::size_t Filled = 0;
     std::size_t Unread = 0;
 };
+
+// A quotation file as this copy last read or wrote it: the sheet it then held, and the file's stamp.
+// Without a sheet (one recovered from a draft) the file is taken to differ from any sheet.
+struct TSavedFile {
+    struct TSheet {
+        std::vector<TSheetRow> Rows;
+        TTotalsTexts Totals;
+    };
+    std::optional<TSheet> Sheet;
+    std::optional<TFileStamp> Stamp;
+};
+
+// The undo history's length for a sheet of ItemRows rows, within its memory bound.
+int StepLimit(int ItemRows);
 
 // Whether a pasted row gives its row anything: a mark, or a price or quantity that reads as a number.
 bool GivesARow(const TPastedRow& Pasted);
@@ -96,13 +114,14 @@ public:
     AnsiString FEditText;
     Fixed4 FTaxRate = 0;
     TTaxRounding FTaxRounding = TTaxRounding::Fraction4;
-    QUndoStack* FSteps;                // every change to the sheet, for undo and redo
-    std::vector<TSheetRow> FCommitted; // each row as the last step left it, by row number
-    AnsiString FFileName;              // the quotation file the sheet belongs to; empty for a scratch sheet
-    std::unique_ptr<TDraft> FDraft;    // the sheet kept for after a crash, once StartDraft ran
-    QTimer* FDraftTimer = nullptr;     // a change is kept in the draft a second later at most
-    bool FDraftFailed = false;         // the last draft could not be written, and the user was told
-    bool FEndedBySignal = false;       // the program was told to end: its draft stays for the next start
+    QUndoStack* FSteps;                           // every change to the sheet, for undo and redo
+    std::vector<TSheetRow> FCommitted;            // each row as the last step left it, by row number
+    std::shared_ptr<TSheetFile> FFile;            // the file the sheet on screen belongs to
+    std::map<AnsiString, TSavedFile> FSavedFiles; // by path
+    std::unique_ptr<TDraft> FDraft;               // the sheet kept for after a crash, once StartDraft ran
+    std::unique_ptr<TDraftWriter> FDraftWriter;   // FDraft's writes, off the window's thread
+    QTimer* FDraftTimer = nullptr;                // a change is kept in the draft a second later at most
+    bool FDraftFailed = false;                    // the last draft could not be written, and the user was told
 
     void FormCreate(TObject* Sender);
     void MnuAboutClick(TObject* Sender);
@@ -137,7 +156,8 @@ public:
     void CopyCell();
     void PasteBlock();
     TPastedCount ApplyPastedRows(const TPastedBlock& Block);
-    TPastedCount LoadQuotation(const TPastedBlock& Block, const QString& StepText);
+    TPastedCount LoadQuotation(const TPastedBlock& Block);
+    void KeepAsStart();
     std::vector<TQuotationRow> CommittedQuotationRows() const;
     TTotalsTexts ShownTotals() const;
     void RecalcTotals();
@@ -145,19 +165,29 @@ public:
     void ShowTaxRate();
 
     bool OpenQuotationFile(const AnsiString& Path);
+    bool StartWithQuotationFile(const AnsiString& Path);
+    std::optional<TPastedBlock> ReadQuotation(const AnsiString& Path, TFileStamp& Stamp);
+    void OpenedFile(const AnsiString& Path, const TFileStamp& Stamp, const TPastedBlock& Block, TPastedCount Count);
+    bool SaveToItsFile();
+    bool SaveUnderNewName();
     bool SaveQuotationFile(const AnsiString& Path);
+    TSavedFile::TSheet SheetToSave() const;
+    bool SheetIsSaved() const;
     bool AskToSaveChanges();
     void ShowFileCaption();
 
     void StartDraft(bool Recover);
     void ScheduleDraft();
     void WriteDraft();
+    void DraftWritten(bool Written);
+    void EndBySignal();
     void EndDraft();
 
     TSheetRow SheetRow(int ARow) const;
-    void RecordStep(const QString& Text, int First, int Last, bool LabelsOnly);
+    void RecordStep(const QString& Text, int First, int Last, bool LabelsOnly,
+                    std::shared_ptr<TSheetFile> File = nullptr);
     void RecordMarkStep(int ARow);
-    void ApplyStep(const std::vector<TSheetRow>& Rows, const QString& Said);
+    void ApplyStep(const std::vector<TSheetRow>& Rows, const std::shared_ptr<TSheetFile>& File, const QString& Said);
     void NameSteps();
 
     void ShowAboutBox();

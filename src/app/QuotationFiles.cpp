@@ -1,7 +1,9 @@
 #include "app/FR0010MN.h"
 
+#include "app/Draft.h"
 #include "platform/AtomicFile.h"
 #include "platform/Dialogs.h"
+#include "platform/Folders.h"
 #include "platform/QtText.h"
 #include "platform/StatusNote.h"
 #include "sheet/EntryMessages.h"
@@ -28,10 +30,10 @@ AnsiString AskForFile(TFrmFR0010MN* Form, QFileDialog::AcceptMode Mode) {
     dialog.setNameFilters({ToQString("見積ファイル (*.tsv)"), ToQString("すべてのファイル (*)")});
     dialog.setDefaultSuffix(QStringLiteral("tsv"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    if (Form->FFileName.empty()) {
+    if (Form->FFile->Path.empty()) {
         dialog.setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     } else {
-        dialog.selectFile(QFile::decodeName(QByteArray::fromStdString(Form->FFileName)));
+        dialog.selectFile(QFile::decodeName(QByteArray::fromStdString(Form->FFile->Path)));
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {};
@@ -54,19 +56,11 @@ void TFrmFR0010MN::MnuOpenClick(TObject*) {
 }
 
 void TFrmFR0010MN::MnuSaveClick(TObject*) {
-    if (FFileName.empty()) {
-        MnuSaveAsClick(this);
-    } else {
-        SaveQuotationFile(FFileName);
-    }
+    SaveToItsFile();
 }
 
 void TFrmFR0010MN::MnuSaveAsClick(TObject*) {
-    SGMain->HideEditor();
-    const AnsiString path = AskForFile(this, QFileDialog::AcceptSave);
-    if (!path.empty()) {
-        SaveQuotationFile(path);
-    }
+    SaveUnderNewName();
 }
 
 void TFrmFR0010MN::FormCloseQuery(TObject*, bool& CanClose) {
@@ -74,49 +68,138 @@ void TFrmFR0010MN::FormCloseQuery(TObject*, bool& CanClose) {
     CanClose = AskToSaveChanges();
 }
 
-// Only a regular file within the size limit is read, and only a quotation, or a block named by its
-// captions, changes the sheet: as one step, on an emptied sheet.
+// Opened from the menu: one step, which undo takes back with the file the sheet belonged to before.
 bool TFrmFR0010MN::OpenQuotationFile(const AnsiString& Path) {
+    TFileStamp stamp;
+    const std::optional<TPastedBlock> block = ReadQuotation(Path, stamp);
+    if (!block) {
+        return false;
+    }
+    const TPastedCount count = LoadQuotation(*block);
+    // The drafts folder holds no quotation of the user's: what opens from there belongs to no file.
+    auto file = std::make_shared<TSheetFile>(TSheetFile{LiesIn(Path, DraftFolder()) ? AnsiString() : Path});
+    RecordStep(ToQString("%1 を開く").arg(NameOf(Path)), 1, SGMain->RowCount() - 1, false, file);
+    OpenedFile(Path, stamp, *block, count);
+    return true;
+}
+
+// Named on the command line: where the session starts, so no undo empties it. The name is kept from the
+// root, so that a draft names the same file whichever folder the next start is in.
+bool TFrmFR0010MN::StartWithQuotationFile(const AnsiString& Path) {
+    const AnsiString path = AbsolutePath(Path);
+    TFileStamp stamp;
+    const std::optional<TPastedBlock> block = ReadQuotation(path, stamp);
+    if (!block) {
+        return false;
+    }
+    const TPastedCount count = LoadQuotation(*block);
+    KeepAsStart();
+    FFile = std::make_shared<TSheetFile>(TSheetFile{LiesIn(path, DraftFolder()) ? AnsiString() : path});
+    OpenedFile(path, stamp, *block, count);
+    return true;
+}
+
+// Only a regular file within the size limit is read, and only a quotation, or a block named by its
+// captions, is taken; anything else is refused with the message.
+std::optional<TPastedBlock> TFrmFR0010MN::ReadQuotation(const AnsiString& Path, TFileStamp& Stamp) {
     AnsiString bytes;
     std::optional<TPastedBlock> block;
-    if (ReadRegularFile(Path.c_str(), bytes)) {
+    if (ReadRegularFile(Path.c_str(), bytes, &Stamp)) {
         block = ReadQuotationFile(bytes, SGMain->RowCount());
     }
     if (!block) {
         MsgWarning(this, "'" + Path + "' は見積ファイルではありません");
-        return false;
     }
-    const TPastedCount count = LoadQuotation(*block, ToQString("%1 を開く").arg(NameOf(Path)));
-    FFileName = Path;
-    FSteps->setClean();
-    ShowFileCaption();
-    StbNote->Show(OpenedMessage(NameOf(Path), count.Filled, count.Unread, block->LeftOut));
-    return true;
+    return block;
 }
 
-// The sheet as 見積をコピー copies it, through the safe save; a failure keeps the old file.
+// The sheet now holds what the file at Path held when it was read, and belongs to FFile.
+void TFrmFR0010MN::OpenedFile(const AnsiString& Path, const TFileStamp& Stamp, const TPastedBlock& Block,
+                              TPastedCount Count) {
+    if (!FFile->Path.empty()) {
+        FSavedFiles[FFile->Path] = {SheetToSave(), Stamp};
+    }
+    ShowFileCaption();
+    StbNote->Show(OpenedMessage(NameOf(Path), Count.Filled, Count.Unread, Block.LeftOut));
+}
+
+// Into the file the sheet belongs to, unless someone else changed that file since this copy last read
+// or wrote it and the user would rather keep theirs; a file gone meanwhile is made again.
+bool TFrmFR0010MN::SaveToItsFile() {
+    SGMain->HideEditor();
+    const AnsiString path = FFile->Path;
+    if (path.empty()) {
+        return SaveUnderNewName();
+    }
+    const auto saved = FSavedFiles.find(path);
+    const std::optional<TFileStamp> known = saved == FSavedFiles.end() ? std::nullopt : saved->second.Stamp;
+    if (const std::optional<TFileStamp> now = StampOf(path.c_str()); now && now != known) {
+        const AnsiString question =
+            FromQString(ToQString("'%1' はほかで変更されています。上書きしますか？").arg(NameOf(path)));
+        if (MsgDlgCenter(this, question, mtConfirmation, (1u << mbYes) | (1u << mbNo), 2) != 1) {
+            return false;
+        }
+    }
+    return SaveQuotationFile(path);
+}
+
+// The drafts folder is the program's own: what is saved there would be taken for a draft.
+bool TFrmFR0010MN::SaveUnderNewName() {
+    SGMain->HideEditor();
+    const AnsiString path = AskForFile(this, QFileDialog::AcceptSave);
+    if (path.empty()) {
+        return false;
+    }
+    if (LiesIn(path, DraftFolder())) {
+        MsgWarning(this, "下書きのフォルダーには保存できません");
+        return false;
+    }
+    return SaveQuotationFile(path);
+}
+
+// The sheet as 見積をコピー copies it, through the safe save; a failure keeps the old file. The sheet then
+// belongs to that file, in every step from its opening on.
 bool TFrmFR0010MN::SaveQuotationFile(const AnsiString& Path) {
     SGMain->HideEditor();
-    if (!ReplaceFile(Path.c_str(), QuotationFileBytes(QuotationText(CommittedQuotationRows(), ShownTotals())))) {
+    TSavedFile::TSheet sheet = SheetToSave();
+    TFileStamp stamp;
+    if (!ReplaceFile(Path.c_str(), QuotationFileBytes(QuotationText(CommittedQuotationRows(), sheet.Totals)), &stamp)) {
         MsgWarning(this, Path + " に書き込めません");
         return false;
     }
-    FFileName = Path;
-    FSteps->setClean();
+    FFile->Path = Path;
+    FSavedFiles[Path] = {std::move(sheet), stamp};
     ShowFileCaption();
+    ScheduleDraft(); // the draft tells which version of the file the sheet was saved as
     StbNote->Show(ToQString("%1 に保存しました").arg(NameOf(Path)));
     return true;
 }
 
+TSavedFile::TSheet TFrmFR0010MN::SheetToSave() const {
+    return {FCommitted, ShownTotals()};
+}
+
+// A sheet of no file is saved only when there is nothing in it; a file's, when it is what was last read
+// from or written to that file, figures included, as the rate and rounding may have changed them since.
+bool TFrmFR0010MN::SheetIsSaved() const {
+    if (FFile->Path.empty()) {
+        return CommittedQuotationRows().empty();
+    }
+    const auto saved = FSavedFiles.find(FFile->Path);
+    return saved != FSavedFiles.end() && saved->second.Sheet && saved->second.Sheet->Rows == FCommitted &&
+           saved->second.Sheet->Totals == ShownTotals();
+}
+
 // True when the caller may go on: nothing to save, saved, or not wanted.
 bool TFrmFR0010MN::AskToSaveChanges() {
-    if (FFileName.empty() || FSteps->isClean()) {
+    if (SheetIsSaved()) {
         return true;
     }
-    const AnsiString question = FromQString(ToQString("%1 への変更を保存しますか？").arg(NameOf(FFileName)));
+    const QString name = FFile->Path.empty() ? ToQString("無題") : NameOf(FFile->Path);
+    const AnsiString question = FromQString(ToQString("%1 への変更を保存しますか？").arg(name));
     switch (MsgDlgCenter(this, question, mtConfirmation, (1u << mbYes) | (1u << mbNo) | (1u << mbCancel), 1)) {
     case 1:
-        return SaveQuotationFile(FFileName);
+        return SaveToItsFile();
     case 2:
         return true;
     default:
@@ -126,10 +209,10 @@ bool TFrmFR0010MN::AskToSaveChanges() {
 
 // 「見積A.tsv - Kalnor」 for a sheet that belongs to a file, with * while it differs from the file.
 void TFrmFR0010MN::ShowFileCaption() {
-    if (FFileName.empty()) {
+    if (FFile->Path.empty()) {
         SetCaption(Application->Title());
         return;
     }
-    const QString name = NameOf(FFileName) + (FSteps->isClean() ? QString() : QStringLiteral("*"));
+    const QString name = NameOf(FFile->Path) + (SheetIsSaved() ? QString() : QStringLiteral("*"));
     SetCaption(FromQString(name) + " - " + Application->Title());
 }

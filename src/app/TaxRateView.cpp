@@ -34,6 +34,7 @@ void TFrmFR0010MN::MnuRoundingClick(TTaxRounding Rounding) {
     }
     RecalcTotals();
     ShowTaxRate();
+    ShowFileCaption();
 }
 
 // The rate and rounding in force, in the status bar and as the checked choice of the menu. The section

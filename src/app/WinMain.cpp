@@ -22,7 +22,7 @@ int WinMain(HINSTANCE, HINSTANCE, LPSTR lpCmdLine, int) {
         // A file to open asks for no sheet from an earlier run: that one waits for a start without one.
         const bool opening = lpCmdLine && *lpCmdLine;
         if (opening) {
-            FrmFR0010MN->OpenQuotationFile(lpCmdLine);
+            FrmFR0010MN->StartWithQuotationFile(lpCmdLine);
         }
         FrmFR0010MN->StartDraft(!opening);
         Application->Run();

@@ -165,9 +165,26 @@ bool TakeOver(int Fd, const struct stat& Old) {
     return fchmod(Fd, Old.st_mode & 07777) == 0;
 }
 
+TFileStamp StampFrom(const struct stat& Status) {
+    return {Status.st_dev, Status.st_ino, Status.st_size, Status.st_mtim};
+}
+
 } // namespace
 
-bool ReadRegularFile(const char* Path, AnsiString& Content) {
+bool TFileStamp::operator==(const TFileStamp& Other) const {
+    return Device == Other.Device && Inode == Other.Inode && Size == Other.Size &&
+           Modified.tv_sec == Other.Modified.tv_sec && Modified.tv_nsec == Other.Modified.tv_nsec;
+}
+
+std::optional<TFileStamp> StampOf(const char* Path) {
+    struct stat status {};
+    if (stat(Path, &status) != 0) {
+        return std::nullopt;
+    }
+    return StampFrom(status);
+}
+
+bool ReadRegularFile(const char* Path, AnsiString& Content, TFileStamp* Stamp) {
     const TFd file(open(Path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat status {};
     if (file.Get() < 0 || fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode) ||
@@ -193,10 +210,13 @@ bool ReadRegularFile(const char* Path, AnsiString& Content) {
         }
     }
     Content = std::move(content);
+    if (Stamp) {
+        *Stamp = StampFrom(status);
+    }
     return true;
 }
 
-bool ReplaceFile(const char* Path, std::string_view Content) {
+bool ReplaceFile(const char* Path, std::string_view Content, TFileStamp* Stamp) {
     // A file-size limit must fail the write, not kill the program in the middle of it.
     std::signal(SIGXFSZ, SIG_IGN);
     std::string target;
@@ -221,9 +241,11 @@ bool ReplaceFile(const char* Path, std::string_view Content) {
     if (saving.Get() < 0) {
         return false;
     }
-    // Durable before it replaces the old file, so that a power cut cannot leave an empty one.
+    // Durable before it replaces the old file, so that a power cut cannot leave an empty one. The rename
+    // keeps the stamp the file has once written.
+    struct stat written {};
     if ((replacing && !TakeOver(saving.Get(), old)) || !WriteAll(saving.Get(), Content) || fsync(saving.Get()) != 0 ||
-        rename(savingPath.c_str(), target.c_str()) != 0) {
+        fstat(saving.Get(), &written) != 0 || rename(savingPath.c_str(), target.c_str()) != 0) {
         unlink(savingPath.c_str());
         return false;
     }
@@ -232,6 +254,9 @@ bool ReplaceFile(const char* Path, std::string_view Content) {
     const TFd folder(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.Get() >= 0) {
         fsync(folder.Get());
+    }
+    if (Stamp) {
+        *Stamp = StampFrom(written);
     }
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <string_view>
 
@@ -59,6 +60,27 @@ bool IsWritableDirectory(const AnsiString& Path) {
 bool FileExists(const AnsiString& Path) {
     struct stat status {};
     return lstat(Path.c_str(), &status) == 0;
+}
+
+AnsiString AbsolutePath(const AnsiString& Path) {
+    if (IsAbsolute(Path)) {
+        return Path;
+    }
+    std::string current(PATH_MAX, '\0');
+    if (!getcwd(current.data(), current.size())) {
+        return Path;
+    }
+    current.resize(current.find('\0'));
+    return current + "/" + Path;
+}
+
+bool LiesIn(const AnsiString& Path, const AnsiString& Folder) {
+    const std::size_t slash = Path.rfind('/');
+    const AnsiString parent = slash == AnsiString::npos ? "." : slash == 0 ? "/" : Path.substr(0, slash);
+    struct stat holding {};
+    struct stat folder {};
+    return !Folder.empty() && stat(parent.c_str(), &holding) == 0 && stat(Folder.c_str(), &folder) == 0 &&
+           holding.st_dev == folder.st_dev && holding.st_ino == folder.st_ino;
 }
 
 bool ForceDirectories(const AnsiString& Path) {

@@ -13,6 +13,13 @@ bool IsWritableDirectory(const AnsiString& Path);
 // Whether anything at all stands at Path.
 bool FileExists(const AnsiString& Path);
 
+// Whether the file at Path lies directly in Folder, however either is written (links, "..", a second
+// mount of the same folder): the folder holding Path's name is Folder itself.
+bool LiesIn(const AnsiString& Path, const AnsiString& Folder);
+
+// Path as seen from the current folder, made absolute, so that it names the same file from anywhere.
+AnsiString AbsolutePath(const AnsiString& Path);
+
 // Creates Path and the missing folders above it, each for its user alone, but none inside a folder that
 // IsWritableDirectory refuses; true when Path is a directory afterwards.
 bool ForceDirectories(const AnsiString& Path);

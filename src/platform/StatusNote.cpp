@@ -26,6 +26,13 @@ void TStatusNote::Show(const QString& message) {
     FTimer.start();
 }
 
+void TStatusNote::Withdraw(const QString& message) {
+    if (!isHidden() && text() == message) {
+        FTimer.stop();
+        Done();
+    }
+}
+
 void TStatusNote::Done() {
     hide();
     FStanding->show();

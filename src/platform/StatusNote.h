@@ -15,6 +15,8 @@ public:
     TStatusNote(QStatusBar* bar, QWidget* standing);
 
     void Show(const QString& message);
+    // Takes the message away early when it is the one showing: what it said no longer holds.
+    void Withdraw(const QString& message);
 
 private:
     void Done();

@@ -36,8 +36,9 @@ TPastedCount TFrmFR0010MN::ApplyPastedRows(const TPastedBlock& Block) {
     return count;
 }
 
-// The block's rows on an emptied sheet, as one step; an open edit is dropped with the sheet it was on.
-TPastedCount TFrmFR0010MN::LoadQuotation(const TPastedBlock& Block, const QString& StepText) {
+// The block's rows on an emptied sheet, its totals worked out; an open edit is dropped with the sheet it
+// was on. The caller makes it a step, or the start.
+TPastedCount TFrmFR0010MN::LoadQuotation(const TPastedBlock& Block) {
     SGMain->HideEditor();
     for (int r = 1; r < SGMain->RowCount(); ++r) {
         SGMain->Cells[LabelCol][r] = IntToStr(r);
@@ -49,8 +50,14 @@ TPastedCount TFrmFR0010MN::LoadQuotation(const TPastedBlock& Block, const QStrin
     SGMain->SetCol(PriceCol);
     SGMain->SetRow(1);
     RecalcTotals();
-    RecordStep(StepText, 1, SGMain->RowCount() - 1, false);
     return count;
+}
+
+// The sheet as it is now is where the session starts: no step leads to it, so no undo takes it away.
+void TFrmFR0010MN::KeepAsStart() {
+    for (int r = 1; r < SGMain->RowCount(); ++r) {
+        FCommitted[static_cast<std::size_t>(r)] = SheetRow(r);
+    }
 }
 
 // Each filled or marked row as the last step left it, so that an edit still open is not part of it.

@@ -4,6 +4,7 @@
 
 #include <QUndoCommand>
 
+#include <memory>
 #include <vector>
 
 class TFrmFR0010MN;
@@ -18,11 +19,19 @@ struct TSheetRow {
     bool operator==(const TSheetRow&) const = default;
 };
 
+// The quotation file a sheet belongs to, shared by every step from its opening on, so that a save under
+// another name renames it for all of them. An empty path: the sheet belongs to no file.
+struct TSheetFile {
+    AnsiString Path;
+};
+
 // One change a user made to the sheet, kept as the rows it changed before and after it, so that undo and
-// redo write back exactly those rows and nothing else.
+// redo write back exactly those rows and nothing else. A step that opens a file also keeps the files the
+// sheet belonged to before and after it.
 class TSheetStep : public QUndoCommand {
 public:
-    TSheetStep(TFrmFR0010MN& form, const QString& text, std::vector<TSheetRow> before, std::vector<TSheetRow> after);
+    TSheetStep(TFrmFR0010MN& form, const QString& text, std::vector<TSheetRow> before, std::vector<TSheetRow> after,
+               std::shared_ptr<TSheetFile> fileBefore = nullptr, std::shared_ptr<TSheetFile> fileAfter = nullptr);
 
     void undo() override;
     void redo() override;
@@ -31,5 +40,7 @@ private:
     TFrmFR0010MN& FForm;
     std::vector<TSheetRow> FBefore;
     std::vector<TSheetRow> FAfter;
+    std::shared_ptr<TSheetFile> FFileBefore;
+    std::shared_ptr<TSheetFile> FFileAfter;
     bool FDone = true; // a step is kept once it has happened, so its first redo has nothing left to do
 };

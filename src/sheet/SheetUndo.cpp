@@ -9,15 +9,30 @@
 #include <QStringBuilder>
 #include <QUndoStack>
 
+namespace {
+
+// The undo history keeps what 1,000 steps of every row take at least, and 64 MiB at most: a step holds at
+// most every item row twice, with no cell text beyond the short-string buffer but the amount's.
+constexpr std::size_t HistoryBytes = std::size_t{64} << 20;
+constexpr std::size_t RowBytes = sizeof(TSheetRow) + 64;
+constexpr std::size_t StepOverhead = 1024;
+
+} // namespace
+
+int StepLimit(int ItemRows) {
+    return static_cast<int>(HistoryBytes / (2 * static_cast<std::size_t>(ItemRows) * RowBytes + StepOverhead));
+}
+
 TSheetRow TFrmFR0010MN::SheetRow(int ARow) const {
     return {ARow, SGMain->Cells[LabelCol][ARow], SGMain->Cells[PriceCol][ARow], SGMain->Cells[QuantityCol][ARow],
             SGMain->Cells[AmountCol][ARow]};
 }
 
 // What rows first to last now hold against what the last step left, as one step; nothing changed makes
-// none. Where only the labels are the step's, the numbers are the committed ones: an open editor's cell
-// may hold what is still being typed.
-void TFrmFR0010MN::RecordStep(const QString& Text, int First, int Last, bool LabelsOnly) {
+// none, unless the sheet now belongs to another file (File). Where only the labels are the step's, the
+// numbers are the committed ones: an open editor's cell may hold what is still being typed.
+void TFrmFR0010MN::RecordStep(const QString& Text, int First, int Last, bool LabelsOnly,
+                              std::shared_ptr<TSheetFile> File) {
     std::vector<TSheetRow> before, after;
     for (int r = First; r <= Last; ++r) {
         const TSheetRow& was = FCommitted[static_cast<std::size_t>(r)];
@@ -29,13 +44,17 @@ void TFrmFR0010MN::RecordStep(const QString& Text, int First, int Last, bool Lab
             FCommitted[static_cast<std::size_t>(r)] = std::move(now);
         }
     }
-    if (!after.empty()) {
-        FSteps->push(new TSheetStep(*this, Text, std::move(before), std::move(after)));
+    if (after.empty() && !(File && File->Path != FFile->Path)) {
+        return;
     }
+    std::shared_ptr<TSheetFile> was = File ? std::exchange(FFile, File) : nullptr;
+    FSteps->push(new TSheetStep(*this, Text, std::move(before), std::move(after), std::move(was), std::move(File)));
 }
 
-// The rows as a step left them, the totals once, and the first of them current, in view.
-void TFrmFR0010MN::ApplyStep(const std::vector<TSheetRow>& Rows, const QString& Said) {
+// The rows as a step left them, the totals once, and the first of them current, in view; the file the
+// sheet then belongs to, when the step changes it.
+void TFrmFR0010MN::ApplyStep(const std::vector<TSheetRow>& Rows, const std::shared_ptr<TSheetFile>& File,
+                             const QString& Said) {
     for (const TSheetRow& row : Rows) {
         SGMain->Cells[LabelCol][row.Row] = row.Label;
         SGMain->Cells[PriceCol][row.Row] = row.Price;
@@ -43,8 +62,13 @@ void TFrmFR0010MN::ApplyStep(const std::vector<TSheetRow>& Rows, const QString& 
         SGMain->Cells[AmountCol][row.Row] = row.Amount;
         FCommitted[static_cast<std::size_t>(row.Row)] = row;
     }
+    if (File) {
+        FFile = File;
+    }
     RecalcTotals();
-    SGMain->SetRow(Rows.front().Row);
+    if (!Rows.empty()) {
+        SGMain->SetRow(Rows.front().Row);
+    }
     StbNote->Show(Said);
 }
 

@@ -1,5 +1,7 @@
 #include "app/Draft.h"
 
+#include "app/DraftContent.h"
+#include "app/DraftWriter.h"
 #include "platform/AtomicFile.h"
 
 #include "platform/QtText.h"
@@ -11,8 +13,11 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 
@@ -158,6 +163,75 @@ TEST_F(DraftFilesTest, NoDraftWhereNoFolderCanBeMade) {
     EXPECT_FALSE(draft.ClaimLeft());
 }
 
+// The file line carries any name a file may have, and its stamp; a draft without it, as earlier versions
+// wrote them, or with a line that is not whole, is all quotation.
+TEST(DraftContent, TheFileAndItsStampComeBackAsWritten) {
+    const TFileStamp stamp{2049, 1234567, 512, {1700000000, 999999999}};
+    const struct {
+        const char* Name;
+        AnsiString FileName;
+        std::optional<TFileStamp> Stamp;
+    } cases[] = {
+        {"no file", "", std::nullopt},
+        {"a Japanese name", "/home/山田/見積 A.tsv", stamp},
+        {"tabs, line ends and percent signs", "/tmp/a\tb\nc\r%41%.tsv", stamp},
+        {"bytes that are no UTF-8", "/tmp/\xFF\x81\\.tsv", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string bytes = DraftBytes({c.FileName, c.Stamp, "\xEF\xBB\xBFrows\r\n"});
+        EXPECT_EQ(bytes.find('\n'), bytes.find("\n\xEF\xBB\xBF")) << "one line before the quotation";
+        const TDraftContent read = ReadDraftContent(bytes);
+        EXPECT_EQ(read.FileName, c.FileName);
+        EXPECT_EQ(read.Stamp, c.Stamp);
+        EXPECT_EQ(read.Quotation, "\xEF\xBB\xBFrows\r\n");
+    }
+    for (const std::string old : {"\xEF\xBB\xBF番号\t単価\r\n", "Kalnor draft\t%2Fa\t1\t2\r\nrows",
+                                  "Kalnor draft\t%2Fa\t1\t2\t3\t4\tx\nrows", "Kalnor draft\t%2Fa"}) {
+        SCOPED_TRACE(old);
+        const TDraftContent read = ReadDraftContent(old);
+        EXPECT_EQ(read.FileName, "");
+        EXPECT_EQ(read.Quotation, old);
+    }
+}
+
+// The writer keeps the newest bytes, writes them off the caller's thread, and writes what still waits
+// before it goes.
+TEST_F(DraftFilesTest, TheWriterWritesTheNewestAndWhatWaitsBeforeItGoes) {
+    TDraft draft(PathOf("drafts"));
+    ASSERT_TRUE(draft.Ready());
+    std::atomic<int> writes = 0;
+    {
+        TDraftWriter writer(draft, [&writes](bool Written) { writes += Written ? 1 : 1000; });
+        for (int i = 1; i <= 500; ++i) {
+            writer.Put("version " + std::to_string(i));
+        }
+        EXPECT_TRUE(writer.Finish());
+        EXPECT_EQ(FileFixture::ReadBytes(draft.Path()), "version 500");
+        EXPECT_LT(writes, 500) << "what waits is replaced, not queued";
+        writer.Put("the last");
+    }
+    EXPECT_EQ(FileFixture::ReadBytes(draft.Path()), "the last");
+}
+
+// A file put in the place of a draft, by whatever means, is not the draft machinery's to remove.
+TEST_F(DraftFilesTest, OnlyWhatThisCopyWroteOrClaimedIsRemoved) {
+    const std::string folder = PathOf("drafts");
+    LeaveDraft("left");
+    TDraft draft(folder);
+    const std::optional<TLeftDraft> left = draft.ClaimLeft();
+    ASSERT_TRUE(left);
+    ASSERT_TRUE(draft.Write("own"));
+    FileFixture::WriteBytes(PathOf("users.tsv"), "a user's quotation");
+    ASSERT_EQ(rename(PathOf("users.tsv").c_str(), left->Path.c_str()), 0);
+    FileFixture::WriteBytes(PathOf("users.tsv"), "another quotation");
+    ASSERT_EQ(rename(PathOf("users.tsv").c_str(), draft.Path().c_str()), 0);
+    draft.RemoveClaimed();
+    draft.Discard();
+    EXPECT_EQ(FileFixture::ReadBytes(left->Path), "a user's quotation");
+    EXPECT_EQ(FileFixture::ReadBytes(draft.Path()), "another quotation");
+}
+
 // The window keeps its sheet in a draft, as the program does from its start.
 class DraftKeepingTest : public SheetTest {
 protected:
@@ -214,6 +288,98 @@ TEST_F(DraftKeepingTest, TheSheetOfACrashedCopyComesBackAtTheNextStart) {
     EXPECT_EQ(Drafts().size(), 1) << "the old draft goes once the new one is written";
     Form->EndDraft();
     EXPECT_TRUE(QDir(Folder()).isEmpty());
+}
+
+// A killed copy's file sheet comes back with its file, shown as changed, as where the session starts:
+// undo cannot empty it, closing asks, and saving writes the file without a question unless someone else
+// changed it since.
+TEST_F(DraftKeepingTest, AKilledFileSheetComesBackWithItsFileAsChanged) {
+    const std::string a = Dir.filePath(QStringLiteral("a.tsv")).toStdString();
+    for (const bool changedElsewhere : {false, true}) {
+        SCOPED_TRACE(changedElsewhere ? "the file changed since" : "the file as it was");
+        FileFixture::WriteBytes(a, "\xEF\xBB\xBF番号\t単価\t数量\t金額\t小計対象\r\n5\t10\t2\t20\t\r\n");
+        Form->StartDraft(true);
+        ASSERT_TRUE(Form->OpenQuotationFile(a));
+        Enter(1, 6, QStringLiteral("30"));
+        const std::vector<AnsiString> rows = ItemRows();
+        QTRY_VERIFY_WITH_TIMEOUT(Draft().find("6\t30\t\t\t\r\n") != std::string::npos, 3000);
+        Crash();
+        if (changedElsewhere) {
+            FileFixture::WriteBytes(a, "theirs");
+        }
+        Form->StartDraft(true);
+        EXPECT_EQ(ItemRows(), rows);
+        EXPECT_EQ(FromQString(Form->windowTitle()), "a.tsv* - Kalnor");
+        EXPECT_FALSE(Form->MnuUndo->isEnabled());
+        QString asked;
+        AnswerNextModal([&asked](QWidget* modal) {
+            asked = modal->findChild<QLabel*>(QStringLiteral("Message"))->text().trimmed();
+            QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("Cancel")), Qt::LeftButton);
+        });
+        Form->close();
+        EXPECT_EQ(asked, ToQString("a.tsv への変更を保存しますか？"));
+        EXPECT_TRUE(Form->isVisible());
+        if (changedElsewhere) {
+            AnswerNextModal([&asked](QWidget* modal) {
+                asked = modal->findChild<QLabel*>(QStringLiteral("Message"))->text().trimmed();
+                QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("Yes")), Qt::LeftButton);
+            });
+        }
+        Press(Qt::Key_S, Qt::ControlModifier);
+        EXPECT_FALSE(ModalIsUp());
+        if (changedElsewhere) {
+            EXPECT_EQ(asked, ToQString("'a.tsv' はほかで変更されています。上書きしますか？"));
+        }
+        EXPECT_NE(FileFixture::ReadBytes(a).find("6\t30\t\t\t\r\n"), std::string::npos);
+        EXPECT_EQ(FromQString(Form->windowTitle()), "a.tsv - Kalnor");
+        Form->EndDraft();
+        Reopen("[TAX]\r\nRATE=0.05\r\n");
+    }
+}
+
+// The recovery says how many more sheets are left for later starts.
+TEST_F(DraftKeepingTest, TheRecoverySaysHowManyMoreDraftsRemain) {
+    for (int i = 0; i < 3; ++i) {
+        TDraft crashed(Folder().toStdString());
+        ASSERT_TRUE(crashed.Write("\xEF\xBB\xBF番号\t単価\t数量\t金額\t小計対象\r\n5\t10\t2\t20\t\r\n"));
+    }
+    Form->StartDraft(true);
+    EXPECT_EQ(StatusMessage(), ToQString("前回終了できなかった見積を復元しました。ほかに 2 件の見積が残っています"));
+}
+
+// When no draft after a recovery can be written, the recovered draft still goes at a normal end, so that
+// the next start does not bring the old sheet back.
+TEST_F(DraftKeepingTest, ANormalEndRemovesTheRecoveredDraftWhateverFailed) {
+    {
+        TDraft crashed(Folder().toStdString());
+        ASSERT_TRUE(crashed.Write("\xEF\xBB\xBF番号\t単価\t数量\t金額\t小計対象\r\n5\t10\t2\t20\t\r\n"));
+    }
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit full{16, limit.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+    Form->StartDraft(true);
+    EXPECT_EQ(Cell(3, 5), "20");
+    QTRY_VERIFY_WITH_TIMEOUT(StatusMessage().startsWith(ToQString("作業中の見積を ")), 3000);
+    Form->EndDraft();
+    setrlimit(RLIMIT_FSIZE, &limit);
+    EXPECT_TRUE(QDir(Folder()).isEmpty()) << QDir(Folder()).entryList().join(u' ').toStdString();
+}
+
+// The warning that a draft cannot be written goes as soon as one is written again, before its time.
+TEST_F(DraftKeepingTest, TheDraftWarningGoesOnceADraftIsWrittenAgain) {
+    Form->StartDraft(true);
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit full{16, limit.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+    Enter(1, 6, QStringLiteral("7"));
+    QTRY_VERIFY_WITH_TIMEOUT(StatusMessage().startsWith(ToQString("作業中の見積を ")), 3000);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    Enter(1, 7, QStringLiteral("8"));
+    // Well before the five seconds after which the message would go anyway.
+    QTRY_VERIFY_WITH_TIMEOUT(StatusMessage().isEmpty(), 3000);
+    EXPECT_NE(Draft().find("7\t8\t\t\t\r\n"), std::string::npos);
 }
 
 TEST_F(DraftKeepingTest, AnUnreadableDraftIsKeptAsideAndTheSheetStartsEmpty) {

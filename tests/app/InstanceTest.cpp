@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -110,6 +112,41 @@ TEST(Instances, AFileOnTheCommandLineOpensAndItsDraftOutlivesSigterm) {
         EXPECT_EQ(process->exitCode(), 0);
         EXPECT_EQ(DraftIn(drafts).first, earlier);
         EXPECT_TRUE(DraftIn(drafts).second.contains(row));
+    }
+}
+
+// A copy whose file sheet has changes, as one that gave back a killed copy's sheet has, ends at once with
+// 0 on each of the signals that tell it to end, asks nothing, and leaves its sheet with the file's name
+// for the next start.
+TEST(Instances, EachEndSignalEndsACopyWithChangesAtOnceAndKeepsItsSheetAndFile) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("見積A.tsv"));
+    QFile quotation(file);
+    ASSERT_TRUE(quotation.open(QIODevice::WriteOnly));
+    quotation.write(QStringLiteral("\uFEFF番号\t単価\t数量\t金額\t小計対象\r\n3\t1200\t3\t3600\t*\r\n").toUtf8());
+    quotation.close();
+    const QString state = dir.filePath(QStringLiteral("state"));
+    const QString drafts = state + QStringLiteral("/kalnor");
+    const QByteArray fileLine = "Kalnor draft\t" + QFile::encodeName(file).toPercentEncoding() + '\n';
+    const auto keptWithItsFile = [&drafts, &fileLine](const QString& Not) {
+        const auto [name, bytes] = DraftIn(drafts);
+        return name != Not && bytes.startsWith(fileLine) && bytes.contains("3\t1200\t3\t3600\t*\r\n");
+    };
+    auto killed = Start(KALNOR_EXECUTABLE, {file}, state);
+    QTRY_VERIFY_WITH_TIMEOUT(keptWithItsFile(QString()), 5000);
+    QString earlier = DraftIn(drafts).first;
+    killed->kill();
+    ASSERT_TRUE(killed->waitForFinished(5000));
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(strsignal(signal));
+        auto process = Start(KALNOR_EXECUTABLE, {}, state);
+        QTRY_VERIFY_WITH_TIMEOUT(keptWithItsFile(earlier), 5000);
+        earlier = DraftIn(drafts).first;
+        ASSERT_EQ(::kill(static_cast<pid_t>(process->processId()), signal), 0);
+        ASSERT_TRUE(process->waitForFinished(2000)) << "waits for an answer nobody can give";
+        EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process->exitCode(), 0);
+        EXPECT_TRUE(keptWithItsFile(QString()));
     }
 }
 

@@ -1,9 +1,11 @@
 #include "platform/QtText.h"
 #include "support/FileFixture.h"
 #include "support/ModalDriver.h"
+#include "support/ScopedEnvironment.h"
 #include "support/SheetFixture.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -132,6 +134,150 @@ TEST_F(QuotationFilesTest, OpeningIsOneStepThatUndoTakesBack) {
     EXPECT_EQ(Caption(), "a.tsv* - Kalnor");
 }
 
+// Undoing an open gives back the earlier sheet with its own file and saved state, so that a save after it
+// never writes that sheet into the file opened; redo gives the opened file back.
+TEST_F(QuotationFilesTest, UndoingAnOpenGivesBackTheEarlierSheetWithItsOwnFile) {
+    const std::string a = PathOf("a.tsv");
+    FileFixture::WriteBytes(a, "\xEF\xBB\xBF番号\t単価\t数量\t金額\t小計対象\r\n5\t10\t2\t20\t\r\n");
+    FillSheet();
+    ThroughTheDialog(Qt::Key_S, Qt::ControlModifier, PathOf("b.tsv"));
+    Enter(1, 12, QStringLiteral("7"));
+    const std::vector<AnsiString> changedB = ItemRows();
+    ThroughTheDialog(Qt::Key_O, Qt::ControlModifier, a, "No");
+    const std::vector<AnsiString> opened = ItemRows();
+    EXPECT_EQ(Caption(), "a.tsv - Kalnor");
+
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(ItemRows(), changedB);
+    EXPECT_EQ(Caption(), "b.tsv* - Kalnor");
+    Press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(ModalIsUp());
+    EXPECT_EQ(Caption(), "b.tsv - Kalnor");
+    EXPECT_NE(FileFixture::ReadBytes(PathOf("b.tsv")).find("12\t7\t\t\t\r\n"), std::string::npos);
+    EXPECT_EQ(FileFixture::ReadBytes(a).find("1200"), std::string::npos) << "a.tsv was never written";
+
+    Press(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(ItemRows(), opened);
+    EXPECT_EQ(Caption(), "a.tsv - Kalnor");
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Caption(), "b.tsv* - Kalnor") << "the step before the save differs from what b.tsv holds";
+}
+
+// A file named on the command line is where the session starts: undo never empties it, and a sheet
+// undone back to the file closes without a question.
+TEST_F(QuotationFilesTest, AFileTheSessionStartsWithIsNoStep) {
+    const std::string a = PathOf("a.tsv");
+    FileFixture::WriteBytes(a, "\xEF\xBB\xBF番号\t単価\t数量\t金額\t小計対象\r\n5\t10\t2\t20\t*\r\n");
+    ASSERT_TRUE(Form->StartWithQuotationFile(a));
+    const std::vector<AnsiString> opened = ItemRows();
+    EXPECT_EQ(Caption(), "a.tsv - Kalnor");
+    EXPECT_FALSE(Form->MnuUndo->isEnabled());
+    Enter(1, 5, QStringLiteral("11"));
+    EXPECT_EQ(Caption(), "a.tsv* - Kalnor");
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(ItemRows(), opened);
+    EXPECT_EQ(Caption(), "a.tsv - Kalnor");
+    Form->close();
+    EXPECT_FALSE(ModalIsUp());
+    EXPECT_FALSE(Form->isVisible());
+}
+
+// A file that another copy or a colleague changed since this copy read or wrote it is overwritten only
+// when the user says so; いいえ, the focused answer, keeps their file, the sheet's changes and, on the way
+// to closing, the window.
+TEST_F(QuotationFilesTest, AFileChangedElsewhereIsNeverOverwrittenSilently) {
+    const std::string a = PathOf("a.tsv");
+    FillSheet();
+    ThroughTheDialog(Qt::Key_S, Qt::ControlModifier, a);
+    Enter(1, 12, QStringLiteral("7"));
+    const std::string theirs = "\xEF\xBB\xBF番号\t単価\t数量\t金額\t小計対象\r\n9\t1\t1\t1\t\r\n";
+    FileFixture::WriteBytes(a, theirs);
+    const QString question = ToQString("'a.tsv' はほかで変更されています。上書きしますか？");
+
+    QString focused;
+    AnswerNextModal([&focused](QWidget*) {
+        focused = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    Press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(focused, QStringLiteral("No"));
+    EXPECT_EQ(FileFixture::ReadBytes(a), theirs);
+    EXPECT_EQ(Caption(), "a.tsv* - Kalnor");
+
+    QString asked;
+    AnswerNextModal([&asked](QWidget* save) {
+        AnswerNextModal([&asked](QWidget* overwrite) {
+            asked = overwrite->findChild<QLabel*>(QStringLiteral("Message"))->text().trimmed();
+            QTest::mouseClick(overwrite->findChild<QPushButton*>(QStringLiteral("No")), Qt::LeftButton);
+        });
+        QTest::mouseClick(save->findChild<QPushButton*>(QStringLiteral("Yes")), Qt::LeftButton);
+    });
+    Form->close();
+    EXPECT_EQ(asked, question);
+    EXPECT_TRUE(Form->isVisible()) << "not closed over a file it would not overwrite";
+    EXPECT_EQ(FileFixture::ReadBytes(a), theirs);
+
+    EXPECT_EQ(MessageOf([this] { Press(Qt::Key_S, Qt::ControlModifier); }, "Yes"), question);
+    EXPECT_NE(FileFixture::ReadBytes(a).find("12\t7\t\t\t\r\n"), std::string::npos);
+    EXPECT_EQ(Caption(), "a.tsv - Kalnor");
+    Enter(1, 13, QStringLiteral("8"));
+    Press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(ModalIsUp()) << "its own save is no change by others";
+
+    unlink(a.c_str());
+    Enter(1, 14, QStringLiteral("9"));
+    Press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(ModalIsUp()) << "a file gone is made again";
+    EXPECT_NE(FileFixture::ReadBytes(a).find("14\t9\t\t\t\r\n"), std::string::npos);
+}
+
+// A change of rounding that changes the tax shows the saved file as stale, and back again as saved.
+TEST_F(QuotationFilesTest, ARoundingThatChangesTheFiguresMarksTheFileChanged) {
+    FillSheet();
+    Enter(1, 3, QStringLiteral("1"));
+    Enter(2, 3, QStringLiteral("1"));
+    ThroughTheDialog(Qt::Key_S, Qt::ControlModifier, PathOf("a.tsv"));
+    ASSERT_EQ(Fields()[1], "210.05");
+    ChooseRounding(Qt::Key_D);
+    EXPECT_EQ(Fields()[1], "210");
+    EXPECT_EQ(Caption(), "a.tsv* - Kalnor");
+    ChooseRounding(Qt::Key_4);
+    EXPECT_EQ(Caption(), "a.tsv - Kalnor");
+}
+
+// The drafts folder is the program's own: nothing is saved there, and what opens from there belongs to
+// no file, so that no save and no draft can ever take the other's place.
+TEST_F(QuotationFilesTest, TheDraftsFolderTakesNoQuotation) {
+    TScopedEnvironment environment;
+    environment.Set("XDG_STATE_HOME", PathOf("state"));
+    const std::string drafts = PathOf("state") + "/kalnor";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(drafts)));
+    FillSheet();
+    QString said;
+    AnswerNextModal([&said, drafts](QWidget* dialog) {
+        AnswerNextModal([&said](QWidget* message) {
+            said = message->findChild<QLabel*>(QStringLiteral("Message"))->text().trimmed();
+            QTest::mouseClick(message->findChild<QPushButton*>(QStringLiteral("OK")), Qt::LeftButton);
+        });
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        name->setText(QString::fromStdString(drafts + "/abcdefghijkl.tsv"));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    Press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(said, ToQString("下書きのフォルダーには保存できません"));
+    EXPECT_TRUE(QDir(QString::fromStdString(drafts)).isEmpty());
+    EXPECT_EQ(Caption(), "Kalnor");
+
+    const std::string left = drafts + "/zyxwvutsrqpo.tsv";
+    FileFixture::WriteBytes(left, "\xEF\xBB\xBF番号\t単価\t数量\t金額\t小計対象\r\n5\t10\t2\t20\t\r\n");
+    ThroughTheDialog(Qt::Key_O, Qt::ControlModifier, left, "No");
+    EXPECT_EQ(Cell(3, 5), "20");
+    EXPECT_EQ(Caption(), "Kalnor");
+    EXPECT_EQ(StatusMessage(), ToQString("zyxwvutsrqpo.tsv を開きました（1行）"));
+}
+
 // Only a regular file within the size limit that is a quotation, or a block named by its captions, is
 // read; anything else is refused with the message and leaves the sheet, its steps and its caption.
 TEST_F(QuotationFilesTest, WhatIsNoQuotationFileIsRefusedAndChangesNothing) {
@@ -180,47 +326,80 @@ TEST_F(QuotationFilesTest, ASaveThatFailsKeepsTheOldFileAndSaysSo) {
     EXPECT_EQ(Caption(), "a.tsv* - Kalnor");
 }
 
-// Closing a changed sheet that belongs to a file asks, and each answer does what it says; a scratch
+// Closing asks whenever the sheet holds anything not saved: a changed file, or a sheet of no file with a
+// value or mark in it, whose はい asks for a name; cancelling that dialog cancels the close. An empty
 // sheet, or one that is as its file, closes at once.
-TEST_F(QuotationFilesTest, TheQuestionOnCloseComesOnlyForAChangedFileAndEachAnswerHolds) {
+TEST_F(QuotationFilesTest, EveryCloseWithUnsavedWorkAsksAndEachAnswerHolds) {
+    enum TSheet { Empty, Scratch, FileAsSaved, FileChanged };
     const struct {
-        const char* Button; // nullptr: no question
-        bool FromAFile;
-        bool Changed;
+        const char* Name;
+        TSheet Sheet;
+        const char* Button;   // nullptr: no question
+        const char* SaveAsTo; // the name typed into the save dialog; nullptr: the dialog is cancelled
         bool Closed;
-        bool Saved;
     } cases[] = {
-        {nullptr, false, true, true, false}, {nullptr, true, false, true, false}, {"Cancel", true, true, false, false},
-        {"No", true, true, true, false},     {"Yes", true, true, true, true},
+        {"an empty sheet", Empty, nullptr, nullptr, true},
+        {"a file as saved", FileAsSaved, nullptr, nullptr, true},
+        {"a scratch sheet, Cancel", Scratch, "Cancel", nullptr, false},
+        {"a scratch sheet, No", Scratch, "No", nullptr, true},
+        {"a scratch sheet, Yes and a name", Scratch, "Yes", "named.tsv", true},
+        {"a scratch sheet, Yes and no name", Scratch, "Yes", nullptr, false},
+        {"a changed file, Cancel", FileChanged, "Cancel", nullptr, false},
+        {"a changed file, No", FileChanged, "No", nullptr, true},
+        {"a changed file, Yes", FileChanged, "Yes", nullptr, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.Button ? c.Button : "no question") + (c.FromAFile ? ", a file" : ", scratch"));
+        SCOPED_TRACE(c.Name);
         Reopen("[TAX]\r\nRATE=0.05\r\n");
         const std::string path = PathOf("close.tsv");
-        FillSheet();
-        if (c.FromAFile) {
+        if (c.Sheet != Empty) {
+            FillSheet();
+        }
+        if (c.Sheet == FileAsSaved || c.Sheet == FileChanged) {
             ThroughTheDialog(Qt::Key_S, Qt::ControlModifier, path);
         }
-        const std::string saved = c.FromAFile ? FileFixture::ReadBytes(path) : std::string();
-        if (c.Changed) {
+        const std::string saved = c.Sheet == FileAsSaved || c.Sheet == FileChanged ? FileFixture::ReadBytes(path) : "";
+        if (c.Sheet == FileChanged) {
             Enter(1, 12, QStringLiteral("7"));
         }
         QString asked;
-        if (c.Button) {
-            asked = MessageOf([this] { Form->close(); }, c.Button);
-        } else {
+        if (!c.Button) {
             Form->close();
             EXPECT_FALSE(ModalIsUp());
+        } else if (std::string(c.Button) == "Yes" && c.Sheet == Scratch) {
+            const std::string named = c.SaveAsTo ? PathOf(c.SaveAsTo) : std::string();
+            AnswerNextModal([&asked, &named](QWidget* question) {
+                asked = question->findChild<QLabel*>(QStringLiteral("Message"))->text().trimmed();
+                AnswerNextModal([&named](QWidget* dialog) {
+                    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                    ASSERT_NE(name, nullptr);
+                    if (named.empty()) {
+                        QTest::keyClick(name, Qt::Key_Escape);
+                        return;
+                    }
+                    name->setText(QString::fromStdString(named));
+                    QTest::keyClick(name, Qt::Key_Return);
+                });
+                QTest::mouseClick(question->findChild<QPushButton*>(QStringLiteral("Yes")), Qt::LeftButton);
+            });
+            Form->close();
+        } else {
+            asked = MessageOf([this] { Form->close(); }, c.Button);
         }
         if (c.Button) {
-            EXPECT_EQ(asked, ToQString("close.tsv への変更を保存しますか？"));
+            EXPECT_EQ(asked, ToQString(c.Sheet == Scratch ? "無題 への変更を保存しますか？"
+                                                          : "close.tsv への変更を保存しますか？"));
         }
+        EXPECT_FALSE(ModalIsUp());
         EXPECT_EQ(!Form->isVisible(), c.Closed);
-        if (c.FromAFile) {
-            EXPECT_EQ(FileFixture::ReadBytes(path) != saved, c.Saved);
+        if (c.Sheet == FileChanged) {
+            EXPECT_EQ(FileFixture::ReadBytes(path) != saved, std::string(c.Button) == "Yes");
+        }
+        if (c.SaveAsTo) {
+            EXPECT_NE(FileFixture::ReadBytes(PathOf(c.SaveAsTo)).find("\t1200\t3\t3600\t\r\n"), std::string::npos);
         }
         if (!c.Closed) {
-            EXPECT_EQ(Cell(1, 12), "7") << "Cancel keeps the sheet";
+            EXPECT_EQ(Cell(1, 1), "1200") << "a cancelled close keeps the sheet";
         }
         unlink(path.c_str());
     }

@@ -40,14 +40,6 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
     // Option > 端数処理 and the item's letter, from the keyboard.
-    void ChooseRounding(Qt::Key letter) {
-        Press(Qt::Key_O, Qt::AltModifier);
-        for (const Qt::Key key : {Qt::Key_R, letter}) {
-            QWidget* menu = QApplication::activePopupWidget();
-            ASSERT_NE(menu, nullptr);
-            QTest::keyClick(menu, key);
-        }
-    }
     AnsiString StatusRate() const { return FromQString(Form->StbTaxRate->text()); }
     // The menu item that shows as chosen, by its place in the menu.
     std::ptrdiff_t CheckedItem() const {

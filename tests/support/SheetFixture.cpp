@@ -42,6 +42,15 @@ void SheetTest::Open() {
     ASSERT_EQ(QApplication::focusWidget(), Form->SGMain);
 }
 
+void SheetTest::ChooseRounding(Qt::Key letter) {
+    Press(Qt::Key_O, Qt::AltModifier);
+    for (const Qt::Key key : {Qt::Key_R, letter}) {
+        QWidget* menu = QApplication::activePopupWidget();
+        ASSERT_NE(menu, nullptr);
+        QTest::keyClick(menu, key);
+    }
+}
+
 void SheetTest::TearDown() {
     delete Form;
 }

@@ -40,6 +40,8 @@ protected:
     QString StatusMessage() const;
     // Edit > Clear by Ctrl+D, its question answered by a click on the button named ("Yes" or "No").
     void AnswerClear(const char* button);
+    // Option > 端数処理 and the item of that letter, from the keyboard.
+    void ChooseRounding(Qt::Key letter);
     // Every item row's label, price, quantity and amount, row by row.
     std::vector<AnsiString> ItemRows() const;
 

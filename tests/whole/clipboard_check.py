@@ -11,7 +11,7 @@ import subprocess
 
 import pyatspi
 
-from desktop import application, check, click, exit_by_menu, find, finish, poll, text_field, text_of, top_level
+from desktop import answer_save_question, application, check, click, exit_by_menu, find, finish, poll, text_field, text_of, top_level
 from desktop import window_id, xdotool
 
 ROWS = 100
@@ -286,7 +286,9 @@ unread = "'abc' は数値として読めません（4行目の単価）"
 said = poll(lambda: note_shown() == unread) and note_shown()
 check(said == unread, "after 'abc' the status bar says %r" % note_shown())
 
-# The end: ファイル > 終了; the test script checks that the program ended with status 0.
+# The end: ファイル > 終了 and its question answered いいえ; the test script checks that the program ended
+# with status 0.
 xdotool("windowfocus", main_window)
 exit_by_menu(main_window)
+answer_save_question(main)
 finish("all clipboard checks passed")

@@ -1,7 +1,8 @@
-"""Under a window manager, with the running kalnor holding the quotation file given: a price typed, then
-the window's close box must ask whether to save the changes to that file; ｷｬﾝｾﾙ keeps the window and the
-sheet, いいえ ends the program and leaves the file as it was, はい saves the change and ends it. Which answer
-comes last is the argument; the test script checks the file and the end."""
+"""Under a window manager, with the running kalnor holding the quotation file named by the first argument
+(無題 for a sheet of no file): a price typed, then the window's close box must ask whether to save the
+changes; ｷｬﾝｾﾙ keeps the window and the sheet, いいえ ends the program and leaves the file as it was, はい
+saves the change and ends it. The answers follow the name, the last one ending the program; the test script
+checks the file and the end."""
 import subprocess
 import sys
 
@@ -9,11 +10,12 @@ import pyatspi
 
 from desktop import application, check, click, find, finish, poll, top_level, window_id, xdotool
 
-answers = sys.argv[1:]
+name, answers = sys.argv[1], sys.argv[2:]
+title, changed = ("Kalnor", "Kalnor") if name == "無題" else (name + " - Kalnor", name + "* - Kalnor")
 app = application("kalnor")
-main = app and poll(lambda: top_level(app, lambda a: a.name == "見積A.tsv - Kalnor"))
-window = window_id("見積A.tsv - Kalnor")
-if not check(main is not None and window is not None, "no main window named '見積A.tsv - Kalnor'"):
+main = app and poll(lambda: top_level(app, lambda a: a.name == title))
+window = window_id(title)
+if not check(main is not None and window is not None, "no main window named %r" % title):
     finish("")
 table = poll(lambda: find(main, lambda a: a.getRole() == pyatspi.ROLE_TABLE)).queryTable()
 
@@ -21,7 +23,8 @@ xdotool("windowactivate", "--sync", window)
 xdotool("key", "ctrl+Home")
 xdotool("type", "--delay", "20", "4321")
 xdotool("key", "Return")
-check(poll(lambda: main.name == "見積A.tsv* - Kalnor", 5), "the title does not show the change: %r" % main.name)
+check(poll(lambda: table.getAccessibleAt(0, 0).name == "4,321" and main.name == changed, 5),
+      "after 4321 the sheet shows %r under the title %r" % (table.getAccessibleAt(0, 0).name, main.name))
 
 
 def question():
@@ -33,7 +36,7 @@ for answer in answers:
     asked = poll(question)
     if not check(asked is not None, "the close box asked nothing"):
         break
-    check(asked.description == "見積A.tsv への変更を保存しますか？", "the question reads %r" % asked.description)
+    check(asked.description == name + " への変更を保存しますか？", "the question reads %r" % asked.description)
     button = poll(lambda: find(asked, lambda a: a.getRole() == pyatspi.ROLE_PUSH_BUTTON and a.name == answer))
     if not check(button is not None, "no button %s in the question" % answer):
         break

@@ -87,6 +87,19 @@ def exit_by_menu(window):
     xdotool("key", "x")
 
 
+def answer_save_question(main, answer="いいえ", name="無題"):
+    """The question that closing a sheet with unsaved work asks, answered by a click on the button named."""
+    app = main.parent
+    question = poll(lambda: top_level(app, lambda a: a != main and a.name == "Kalnor"))
+    if not check(question is not None, "closing a sheet with unsaved work asked nothing"):
+        return
+    said = "%s への変更を保存しますか？" % name
+    check(question.description == said, "the question on close reads %r, not %r" % (question.description, said))
+    button = poll(lambda: find(question, lambda a: a.getRole() == pyatspi.ROLE_PUSH_BUTTON and a.name == answer))
+    if check(button is not None, "no button %s in the question on close" % answer):
+        click(button)
+
+
 def enter_row(window):
     """1200 × 3 in the third item row (window y 130), with real clicks and keys."""
     for x, typed in ((120, "1200"), (200, "3")):

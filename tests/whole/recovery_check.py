@@ -13,7 +13,7 @@ import time
 
 import pyatspi
 
-from desktop import check, children, exit_by_menu, find, finish, poll, text_field, text_of, top_level, window_id
+from desktop import answer_save_question, check, children, exit_by_menu, find, finish, poll, text_field, text_of, top_level, window_id
 from desktop import xdotool
 
 kalnor, drafts = sys.argv[1], sys.argv[2]
@@ -135,6 +135,7 @@ for kill in range(kills):
     done = now
     if done == len(ACTIONS):
         exit_by_menu(run.window)  # the whole quotation typed: a normal end, and a new one from the start
+        answer_save_question(run.main)
         check(run.process.wait(10) == 0, "the program did not end normally")
         check(poll(lambda: no_drafts_but(0), 5), "a normal end left its draft: %s" % os.listdir(drafts))
         done, sent = 0, 0
@@ -169,8 +170,10 @@ if check(run.ready(), "the program did not come up for SIGTERM"):
         other.type(0, 2).wait()
         check(poll(lambda: no_drafts_but(2), 5), "two copies do not keep two drafts: %s" % os.listdir(drafts))
         exit_by_menu(other.window)
+        answer_save_question(other.main)
         check(other.process.wait(10) == 0, "the second copy did not end normally")
     exit_by_menu(run.window)
+    answer_save_question(run.main)
     check(run.process.wait(10) == 0, "the program did not end normally")
     check(poll(lambda: no_drafts_but(0), 5), "normal ends left drafts: %s" % os.listdir(drafts))
 
@@ -186,6 +189,7 @@ if check(run.ready(), "the program did not come up with a closed state folder"):
     run.type(0, 2).wait()
     check(poll(lambda: run.which() == 2, 5), "with a closed state folder the sheet shows %s" % (run.sheet(),))
     exit_by_menu(run.window)
+    answer_save_question(run.main)
     check(run.process.wait(10) == 0, "the program did not end normally")
     check(os.listdir(closed) == [], "the program wrote into the closed folder")
 finish("every start after a kill showed a sheet the user saw")

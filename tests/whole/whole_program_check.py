@@ -17,7 +17,7 @@ import time
 import pyatspi
 
 from desktop import application, check, click, enter_row, find, finish, menu, poll, show, text_field, text_of
-from desktop import exit_by_menu, shown_x_window, top_level, window_id, xdotool
+from desktop import answer_save_question, exit_by_menu, shown_x_window, top_level, window_id, xdotool
 
 artifacts = sys.argv[1]
 under_window_manager = bool(os.environ.get("KALNOR_WM"))
@@ -213,7 +213,8 @@ if under_window_manager:
               "the Clear question is still open after いいえ")
     sheet_unchanged("Edit > Clear answered No")
 
-# 5. The end: ファイル > 終了, by the mouse or, under a window manager, from the keyboard (Alt+F, X).
+# 5. The end: ファイル > 終了, by the mouse or, under a window manager, from the keyboard (Alt+F, X); the
+# sheet's rows are saved nowhere, so it asks first, and いいえ ends it.
 focus(main_window)
 if under_window_manager:
     xdotool("key", "alt+f")
@@ -221,4 +222,5 @@ if under_window_manager:
     xdotool("key", "x")
 else:
     exit_by_menu(main_window)
+answer_save_question(main)
 finish("all whole-program checks passed")

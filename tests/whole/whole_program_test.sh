@@ -3,7 +3,8 @@
 # as a user would and read back what it shows; the program must then have ended with status 0 and written
 # nothing. Then starts it again at scale factor 2, which must double the window. Screenshots go to the
 # artefacts folder. With KALNOR_WM set, all of it runs under a window manager, the close box ends the
-# second run, and two more runs on a quotation file answer the question the close box then asks.
+# second run, and more runs, on a sheet of no file and on a quotation file, answer the question the close
+# box then asks.
 set -euo pipefail
 kalnor=$1
 artifacts=$2
@@ -61,7 +62,16 @@ if ((width2 - 2 * width > 4 || 2 * width - width2 > 4 || height2 - 2 * height > 
     exit 1
 fi
 if [ -n "${KALNOR_WM:-}" ]; then
-    wmctrl -i -c "$main" # the close box ends the program
+    # Both entries undone, the sheet holds nothing to save: the close box ends the program at once.
+    xdotool key ctrl+z ctrl+z
+    wmctrl -i -c "$main"
+    ended "$pid"
+
+    # A sheet of no file with a value typed asks too, as 無題: ｷｬﾝｾﾙ keeps it, いいえ ends the program.
+    "$work/app/kalnor" &
+    pid=$!
+    session_pids+=("$pid")
+    /usr/bin/python3 "$here/close_question_check.py" 無題 ｷｬﾝｾﾙ いいえ
     ended "$pid"
 
     # A changed sheet that belongs to a file asks on close: ｷｬﾝｾﾙ keeps it, いいえ drops the change...
@@ -71,14 +81,14 @@ if [ -n "${KALNOR_WM:-}" ]; then
     "$work/app/kalnor" "$quotation" &
     pid=$!
     session_pids+=("$pid")
-    /usr/bin/python3 "$here/close_question_check.py" ｷｬﾝｾﾙ いいえ
+    /usr/bin/python3 "$here/close_question_check.py" 見積A.tsv ｷｬﾝｾﾙ いいえ
     ended "$pid"
     cmp -s "$work/quotation-before" "$quotation" || { echo "いいえ saved the file" >&2; exit 1; }
     # ... and はい saves it.
     "$work/app/kalnor" "$quotation" &
     pid=$!
     session_pids+=("$pid")
-    /usr/bin/python3 "$here/close_question_check.py" はい
+    /usr/bin/python3 "$here/close_question_check.py" 見積A.tsv はい
     ended "$pid"
     grep -q $'^1\t4321\t3\t12963\t\r$' "$quotation" || { echo "はい did not save: $(cat -A "$quotation")" >&2; exit 1; }
 fi
