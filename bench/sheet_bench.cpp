@@ -4,8 +4,9 @@
 // through real keys (a digit typed, then Enter, with only the Enter measured) and through the direct call
 // that Enter ends in. Also RecalcTotals, with the tax as it is and in whole yen, beside the floor of parsing the 100
 // amounts and row labels, and a paste of 10 MiB of lines, and the undo and redo of a 100-row paste; last, the heap
-// 10,000 undo steps of single rows keep. Prints CPU-time medians over repetitions and their ratios. With --count, runs
-// each case a fixed number of times for valgrind's callgrind instead: scripts/count-instructions reads the counts.
+// 10,000 undo steps of single rows keep, and 10,000 of 100 rows. Prints CPU-time medians over repetitions and their
+// ratios. With --count, runs each case a fixed number of times for valgrind's callgrind instead:
+// scripts/count-instructions reads the counts.
 
 #include "Counted.h"
 #include "PeerWindows.h"
@@ -223,6 +224,25 @@ void ReportStepMemory(TFrmFR0010MN& form) {
                 after - before, (after - before) / static_cast<std::size_t>(steps));
 }
 
+// What 10,000 pastes of 100 rows each keep, every amount 19 digits long: the history stays within its bound.
+void ReportPasteStepMemory(TFrmFR0010MN& form) {
+    constexpr int steps = 10000;
+    form.FSteps->clear();
+    Settle();
+    const std::size_t before = mallinfo2().uordblks;
+    for (int i = 0; i < steps; ++i) {
+        QApplication::clipboard()->setText(QStringLiteral("%1\t2000000000\r\n").arg(2000000000 - i).repeated(100));
+        form.SGMain->SetCol(1);
+        form.SGMain->SetRow(1);
+        form.PasteBlock();
+    }
+    Settle();
+    const std::size_t after = mallinfo2().uordblks;
+    std::printf("%d pasted 100-row steps kept (of %d) hold %zu bytes of heap (%.1f MiB), %zu a step\n",
+                form.FSteps->count(), steps, after - before, static_cast<double>(after - before) / (1 << 20),
+                (after - before) / static_cast<std::size_t>(form.FSteps->count()));
+}
+
 // Under callgrind, each case's commits after warming up are counted, apart from their preparation.
 void Count(const std::vector<Case>& cases) {
     constexpr int warm = 5;
@@ -321,6 +341,7 @@ int main(int argc, char* argv[]) {
     Ratio(reporter, "Kalnor commit through Enter", "QTableWidget commit through Enter");
     Ratio(reporter, "Kalnor commit, direct", "QTableWidget commit, direct");
     ReportStepMemory(form);
+    ReportPasteStepMemory(form);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,6 +1,7 @@
 // Time from creating the main window to its first paint, against a bare Qt window with the same
 // widgets (menu bar, four captions and fields, a 4 x 101 table, a status bar), alternated in one
-// run. Prints the medians and their ratio. Process start-up itself is the same for both. With --count,
+// run, and the main window again over 100 drafts that copies which did not end left, of which it gives one
+// back. Prints the medians and their ratios. Process start-up itself is the same for all. With --count,
 // opens each a fixed number of times for valgrind's callgrind: scripts/count-instructions reads the counts.
 
 #include "Counted.h"
@@ -9,6 +10,7 @@
 #include "app/FR0010MN.h"
 #include "platform/ModulePath.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTableWidget>
@@ -48,6 +50,19 @@ std::unique_ptr<QWidget> KalnorWindow(QWidget*& painted) {
     form->StartDraft(true); // as at every start: the drafts folder looked through, a draft of its own locked
     painted = form->SGMain->viewport();
     return form;
+}
+
+// Drafts left in Folder until there are Count of them, each one row of a quotation.
+void LeaveDrafts(const QString& Folder, int Count) {
+    QDir().mkpath(Folder);
+    const QByteArray draft =
+        QStringLiteral("\uFEFF番号\t単価\t数量\t金額\t小計対象\r\n1\t1200\t3\t3600\t\r\n").toUtf8();
+    for (int id = 0; QDir(Folder).entryList({QStringLiteral("*.tsv")}, QDir::Files).size() < Count; ++id) {
+        QFile file(Folder + QStringLiteral("/stale%1.tsv").arg(id, 7, 10, QLatin1Char('0')));
+        if (!file.exists() && file.open(QIODevice::WriteOnly)) {
+            file.write(draft);
+        }
+    }
 }
 
 double Milliseconds(const std::function<std::unique_ptr<QWidget>(QWidget*&)>& create) {
@@ -98,13 +113,22 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 40;
+    const QString noDrafts = dir.filePath(QStringLiteral("state"));
+    const QString staleDrafts = dir.filePath(QStringLiteral("stale"));
     std::vector<double> bare;
     std::vector<double> kalnor;
+    std::vector<double> overStale;
     for (int i = 0; i < rounds; ++i) {
         bare.push_back(Milliseconds(BareWindow));
         kalnor.push_back(Milliseconds(KalnorWindow));
+        LeaveDrafts(staleDrafts + QStringLiteral("/kalnor"), 100);
+        setenv("XDG_STATE_HOME", QFile::encodeName(staleDrafts).constData(), 1);
+        overStale.push_back(Milliseconds(KalnorWindow));
+        setenv("XDG_STATE_HOME", QFile::encodeName(noDrafts).constData(), 1);
     }
     std::printf("bare Qt window: %.2f ms, Kalnor main window: %.2f ms (medians of %d), ratio %.2f\n", Median(bare),
                 Median(kalnor), rounds, Median(kalnor) / Median(bare));
+    std::printf("Kalnor main window over 100 left drafts: %.2f ms, ratio to none %.2f\n", Median(overStale),
+                Median(overStale) / Median(kalnor));
     return 0;
 }

@@ -7,17 +7,28 @@
 
 #include "platform/InplaceEdit.h"
 #include "platform/QtText.h"
+#include "app/DraftWriter.h"
+#include "support/FileFixture.h"
+#include "support/FileModel.h"
 #include "support/ModalDriver.h"
 #include "support/ReferencePaste.h"
 #include "support/ReferenceSheet.h"
+#include "support/ScopedEnvironment.h"
 #include "support/StepHistory.h"
 #include "support/UserInput.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QUndoStack>
 #include <QWheelEvent>
 
@@ -31,6 +42,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -74,6 +87,15 @@ enum class Kind {
     MenuRedo, // Alt+E, R
     UndoAll,  // an open edit committed, then Ctrl+Z until nothing is left to undo
     Rounding, // Option > 端数処理 from the keyboard, the choice in Line
+    // The file commands, each after Enter when a cell is open; the questions and dialogs they bring up
+    // get the action's answers in turn: a question 0 はい, 1 いいえ, 2 ｷｬﾝｾﾙ (いいえ where it has none); a
+    // file dialog 0 a.tsv, 1 b.tsv, 2 cancelled.
+    Save,          // Ctrl+S
+    SaveAs,        // Ctrl+Shift+S
+    Open,          // Ctrl+O
+    Close,         // the close box; once closed, a new window as at the next start
+    ChangeOutside, // another program writes a.tsv or b.tsv (Line 0 or 1), or removes a.tsv (2)
+    Signal,        // the program told to end: its draft kept, and the next start given it back
 };
 
 struct Action {
@@ -81,6 +103,7 @@ struct Action {
     QString Text; // typed or pasted
     int Col = 0;  // clicked column; 4 is the empty area right of the columns
     int Line = 0; // clicked line of the view counted from the header row, or wheel steps
+    std::array<int, 4> Answers{};
 };
 
 // The actions that are one key press, with how a failure report names them.
@@ -308,6 +331,23 @@ std::string Describe(const Action& action) {
         return "Edit > Clear, answered No";
     case Kind::Wheel:
         return "wheel " + std::to_string(action.Line) + " steps";
+    case Kind::Save:
+    case Kind::SaveAs:
+    case Kind::Open:
+    case Kind::Close: {
+        const char* const names[] = {"Ctrl+S", "Ctrl+Shift+S", "Ctrl+O", "the close box"};
+        std::string said = names[static_cast<int>(action.What) - static_cast<int>(Kind::Save)];
+        said += ", answered";
+        for (const int answer : action.Answers) {
+            said += " " + std::to_string(answer);
+        }
+        return said;
+    }
+    case Kind::ChangeOutside:
+        return action.Line == 2 ? "another program removes a.tsv"
+                                : std::string("another program writes ") + (action.Line == 0 ? "a.tsv" : "b.tsv");
+    case Kind::Signal:
+        return "SIGTERM, and the next start";
     default:
         return "?";
     }
@@ -358,6 +398,12 @@ Action RandomAction(std::mt19937_64& random) {
         {Kind::MenuRedo, 0.5},
         {Kind::UndoAll, 0.2},
         {Kind::Rounding, 0.5},
+        {Kind::Save, 1},
+        {Kind::SaveAs, 0.5},
+        {Kind::Open, 0.7},
+        {Kind::Close, 0.5},
+        {Kind::ChangeOutside, 0.3},
+        {Kind::Signal, 0.2},
     };
     static std::discrete_distribution<int> pick = [] {
         std::vector<double> weights;
@@ -398,10 +444,42 @@ Action RandomAction(std::mt19937_64& random) {
     case Kind::Rounding:
         action.Line = below(Roundings.size());
         break;
+    case Kind::ChangeOutside:
+        action.Line = below(3);
+        break;
+    case Kind::Save:
+    case Kind::SaveAs:
+    case Kind::Open:
+    case Kind::Close:
+        for (int& answer : action.Answers) {
+            answer = below(3);
+        }
+        break;
     default:
         break;
     }
     return action;
+}
+
+// The quotation as the program copies and saves it, from the cells row by row and the four fields.
+QString QuotationOf(const std::vector<AnsiString>& cells, const std::array<AnsiString, 4>& fields) {
+    QStringList quotation{QString::fromUtf8("番号\t単価\t数量\t金額\t小計対象")};
+    for (std::size_t r = 1; (r + 1) * 4 <= cells.size(); ++r) {
+        const auto cell = [&](std::size_t col) { return ToQString(cells[r * 4 + col]); };
+        const bool marked = cells[r * 4].starts_with("* ");
+        if (!cell(1).isEmpty() || !cell(2).isEmpty() || !cell(3).isEmpty() || marked) {
+            quotation << QStringLiteral("%1\t%2\t%3\t%4\t%5")
+                             .arg(r)
+                             .arg(cell(1), cell(2), cell(3), marked ? QStringLiteral("*") : QString());
+        }
+    }
+    QStringList figures;
+    for (const AnsiString& field : fields) {
+        figures << ToQString(field).remove(QLatin1Char(','));
+    }
+    quotation << QString() << QString::fromUtf8("合計\t税額\t総計\t小計") << figures.join(QLatin1Char('\t'))
+              << QString();
+    return quotation.join(QStringLiteral("\r\n"));
 }
 
 struct Failure {
@@ -411,6 +489,10 @@ struct Failure {
 
 class RandomActionTest : public SheetTest {
 protected:
+    void SetUp() override {
+        FEnvironment.Set("XDG_STATE_HOME", Dir.filePath(QStringLiteral("state")).toStdString());
+        SheetTest::SetUp();
+    }
     // Runs the actions on a new window at the rate and rounding, checking after each; the first failure,
     // if any.
     std::optional<Failure> Run(const std::vector<Action>& actions, const Rate& rate, TTaxRounding rounding);
@@ -419,6 +501,19 @@ protected:
 
 private:
     void Do(const Action& action);
+    void DoFileCommand(const Action& action);
+    // Runs Act, answering each question and dialog it brings up by the action's answers in turn, and
+    // records what each asked.
+    void AnswerModals(const Action& action, const std::function<void()>& act);
+    void Signal();
+    // A new window as at a start, with the settings file as it is now and a draft of its own; with Recover,
+    // given the sheet of a copy that did not end normally.
+    void NewWindow(bool recover);
+    void Attach();
+    std::string FilePath(int which) const;
+    // The cells, then the four fields.
+    FileModel::Sheet WholeSheet() const;
+    std::optional<std::string> CheckFiles(const Action& done) const;
     QPoint LinePoint(int col, int line) const;
     std::vector<AnsiString> Cells() const;
     // The cells and the four fields, as the test's record of the steps keeps them.
@@ -437,7 +532,226 @@ private:
     std::array<AnsiString, 4> FCopiedFields;
     std::optional<std::pair<TGridCoord, AnsiString>> FCopiedCell;
     std::unique_ptr<StepHistory> FHistory;
+    FileModel FModel;
+    std::vector<std::string> FExpectedModals; // what the last file command should have asked, in order
+    std::vector<std::string> FSeenModals;     // and what it did
+    std::optional<std::string> FOpened;       // the file the last action opened
+    std::optional<std::string> FDoFailure;    // what went wrong while the action ran
+    int FOutsideWrites = 0;
+    TScopedEnvironment FEnvironment;
 };
+
+std::string RandomActionTest::FilePath(int which) const {
+    return Dir.filePath(QString::fromLatin1(which == 0 ? "a.tsv" : "b.tsv")).toStdString();
+}
+
+FileModel::Sheet RandomActionTest::WholeSheet() const {
+    FileModel::Sheet sheet = Cells();
+    for (const AnsiString& field : Fields()) {
+        sheet.push_back(field);
+    }
+    return sheet;
+}
+
+void RandomActionTest::NewWindow(bool recover) {
+    QFile settings(Dir.filePath(QStringLiteral("kalnor.ini")));
+    const QByteArray bytes = settings.open(QIODevice::ReadOnly) ? settings.readAll() : QByteArray();
+    Reopen(bytes);
+    Form->StartDraft(recover);
+    Attach();
+}
+
+void RandomActionTest::Attach() {
+    FLastLoad.clear();
+    Grid()->OnGetEditText = [this, load = Grid()->OnGetEditText](TObject* Sender, int ACol, int ARow,
+                                                                 AnsiString& Value) {
+        FLastLoad = Value;
+        load(Sender, ACol, ARow, Value);
+    };
+    FHistory = std::make_unique<StepHistory>(*Form->FSteps, [this]() -> std::optional<StepHistory::Snapshot> {
+        if (Grid()->EditorMode()) {
+            return std::nullopt;
+        }
+        StepHistory::Snapshot sheet = Sheet();
+        sheet.push_back(std::to_string(FModel.Doc())); // the file the step's sheet belongs to
+        return sheet;
+    });
+}
+
+// Each answer is given once the poll has returned: an answer may bring up the next window in a loop of
+// its own (the file dialog's question before it replaces a file), which the poll must see.
+void RandomActionTest::AnswerModals(const Action& action, const std::function<void()>& act) {
+    std::size_t next = 0;
+    const auto answer = [&] { return next < action.Answers.size() ? action.Answers[next++] : 2; };
+    QPointer<QWidget> answering;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible() || modal == answering) {
+            return;
+        }
+        answering = modal;
+        QApplication::setActiveWindow(modal);
+        std::function<void()> give;
+        if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            FSeenModals.push_back("file dialog");
+            const int chosen = answer();
+            const std::string path = chosen < 2 ? FilePath(chosen) : std::string();
+            if (path.empty() || (dialog->acceptMode() == QFileDialog::AcceptOpen && access(path.c_str(), F_OK) != 0)) {
+                give = [dialog] { dialog->reject(); };
+            } else {
+                give = [dialog, path] {
+                    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                    name->setText(QString::fromStdString(path));
+                    QTest::keyClick(name, Qt::Key_Return);
+                };
+            }
+        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            FSeenModals.push_back("replace"); // the file dialog's own question before it replaces a file
+            give = [box] { QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton); };
+        } else {
+            const auto* message = modal->findChild<QLabel*>(QStringLiteral("Message"));
+            FSeenModals.push_back(message ? message->text().trimmed().toStdString() : "a window without a message");
+            const char* const names[] = {"Yes", "No", "Cancel"};
+            auto* button = modal->findChild<QPushButton*>(QString::fromLatin1(names[answer()]));
+            for (const char* other : {"No", "OK"}) {
+                button = button ? button : modal->findChild<QPushButton*>(QString::fromLatin1(other));
+            }
+            give = [button] { QTest::mouseClick(button, Qt::LeftButton); };
+        }
+        QTimer::singleShot(0, modal, give);
+    });
+    poll.start(5);
+    act();
+}
+
+// What the command will ask and do is worked out first from the files as the test knows them and the
+// answers it will give; the answers then go to whatever the program asks, and the checks hold the two
+// against each other.
+void RandomActionTest::DoFileCommand(const Action& action) {
+    if (Grid()->EditorMode()) {
+        Press(Qt::Key_Return);
+    }
+    const FileModel::Sheet now = WholeSheet();
+    std::size_t next = 0;
+    const auto answer = [&] { return next < action.Answers.size() ? action.Answers[next++] : 2; };
+    std::vector<std::string>& asks = FExpectedModals;
+    std::optional<std::string> savedTo;
+    const auto saveAs = [&]() -> bool {
+        asks.push_back("file dialog");
+        const int chosen = answer();
+        if (chosen == 2) {
+            return false;
+        }
+        if (FModel.Holds(FilePath(chosen))) {
+            asks.push_back("replace");
+        }
+        savedTo = FilePath(chosen);
+        return true;
+    };
+    const auto save = [&]() -> bool {
+        if (FModel.Path().empty()) {
+            return saveAs();
+        }
+        if (FModel.ChangedOutside(FModel.Path())) {
+            asks.push_back("'" + FModel.Name() + "' はほかで変更されています。上書きしますか？");
+            if (answer() != 0) {
+                return false;
+            }
+        }
+        savedTo = FModel.Path();
+        return true;
+    };
+    const auto askToSave = [&]() -> bool {
+        if (!FModel.Unsaved(now)) {
+            return true;
+        }
+        asks.push_back(FModel.Name() + " への変更を保存しますか？");
+        switch (answer()) {
+        case 0:
+            return save();
+        case 1:
+            return true;
+        default:
+            return false;
+        }
+    };
+    bool closes = false;
+    switch (action.What) {
+    case Kind::Save:
+        save();
+        break;
+    case Kind::SaveAs:
+        saveAs();
+        break;
+    case Kind::Open:
+        if (askToSave()) {
+            asks.push_back("file dialog");
+            if (const int chosen = answer(); chosen < 2 && FModel.Holds(FilePath(chosen))) {
+                FOpened = FilePath(chosen);
+            }
+        }
+        break;
+    default:
+        closes = askToSave();
+        break;
+    }
+    if (savedTo) {
+        FModel.Saved(*savedTo, now, "\xEF\xBB\xBF" + QuotationOf(Cells(), Fields()).toStdString());
+    }
+    if (FOpened) {
+        FModel.NewDoc(*FOpened); // before the step is made, so that the step is known to be the file's
+    }
+    AnswerModals(action, [&] {
+        switch (action.What) {
+        case Kind::Save:
+            Press(Qt::Key_S, Qt::ControlModifier);
+            break;
+        case Kind::SaveAs:
+            Press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+            break;
+        case Kind::Open:
+            Press(Qt::Key_O, Qt::ControlModifier);
+            break;
+        default:
+            Form->close();
+            break;
+        }
+    });
+    if (FOpened) {
+        FModel.Read(*FOpened, WholeSheet());
+    }
+    if (action.What == Kind::Close && closes == Form->isVisible()) {
+        FDoFailure = closes ? "the close box left the window open" : "the close box closed the window";
+    } else if (closes && FSeenModals == FExpectedModals) {
+        Form->EndDraft();
+        FModel.NewWindow();
+        NewWindow(false);
+    }
+}
+
+// As the program does on the signal: the draft written at once, then the end, and a start that recovers.
+// What is still being typed into an open cell is no step yet, and not kept.
+void RandomActionTest::Signal() {
+    std::vector<AnsiString> before = Cells();
+    const std::optional<std::size_t> edited =
+        Grid()->EditorMode()
+            ? std::optional(static_cast<std::size_t>(Grid()->Row() * Grid()->ColCount() + Grid()->Col()))
+            : std::nullopt;
+    const std::string path = FModel.Path();
+    Form->WriteDraft();
+    Form->FDraftWriter->Finish();
+    FModel.NewWindow(path);
+    NewWindow(true);
+    if (edited) {
+        before[*edited] = Cells()[*edited];
+    }
+    if (Cells() != before) {
+        FDoFailure = "the start after the signal did not show the sheet as it was";
+    } else if (Form->FSteps->count() != 0) {
+        FDoFailure = "the start after the signal has steps to undo";
+    }
+}
 
 QPoint RandomActionTest::LinePoint(int col, int line) const {
     const int row = line == 0 ? 0 : Grid()->TopRow() + line - 1;
@@ -538,6 +852,32 @@ void RandomActionTest::Do(const Action& action) {
     case Kind::ClearNo:
         AnswerClear("No");
         break;
+    case Kind::Save:
+    case Kind::SaveAs:
+    case Kind::Open:
+    case Kind::Close:
+        DoFileCommand(action);
+        break;
+    case Kind::ChangeOutside: {
+        const std::string path = FilePath(action.Line == 1 ? 1 : 0);
+        if (action.Line == 2) {
+            unlink(path.c_str());
+            FModel.WrittenOutside(path, std::nullopt);
+            break;
+        }
+        // As spreadsheets save: a new file put in the old one's place.
+        const int written = ++FOutsideWrites;
+        const std::string bytes = "\xEF\xBB\xBF番号\t単価\t数量\t金額\t小計対象\r\n" +
+                                  std::to_string(written % 100 + 1) + "\t" + std::to_string(written) + "\t2\t" +
+                                  std::to_string(2 * written) + "\t\r\n";
+        FileFixture::WriteBytes(path + ".new", bytes);
+        rename((path + ".new").c_str(), path.c_str());
+        FModel.WrittenOutside(path, bytes);
+        break;
+    }
+    case Kind::Signal:
+        Signal();
+        break;
     case Kind::Wheel: {
         const QPointF at(50, 50);
         QWheelEvent wheel(at, Grid()->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120 * action.Line), Qt::NoButton,
@@ -574,6 +914,7 @@ std::optional<std::string> RandomActionTest::CheckSteps() {
         }
         return std::nullopt;
     }
+    FModel.SetDoc(std::stoi(expected->back())); // undo and redo give back the step's file
     const StepHistory::Snapshot now = Sheet();
     const auto cols = static_cast<std::size_t>(Grid()->ColCount());
     const std::size_t cells = cols * static_cast<std::size_t>(Grid()->RowCount());
@@ -749,23 +1090,7 @@ std::optional<std::string> RandomActionTest::Check(const Action& done, const std
         if (editing) {
             return "the editor is still open after copying the quotation";
         }
-        QStringList lines = QApplication::clipboard()->text().split(QStringLiteral("\r\n"));
-        QStringList quotation{QString::fromUtf8("番号\t単価\t数量\t金額\t小計対象")};
-        for (int r = 1; r < Grid()->RowCount(); ++r) {
-            if (!Cell(1, r).empty() || !Cell(2, r).empty() || !Cell(3, r).empty() || Cell(0, r).starts_with("* ")) {
-                quotation << QStringLiteral("%1\t%2\t%3\t%4\t%5")
-                                 .arg(r)
-                                 .arg(ToQString(Cell(1, r)), ToQString(Cell(2, r)), ToQString(Cell(3, r)),
-                                      Cell(0, r).starts_with("* ") ? QStringLiteral("*") : QString());
-            }
-        }
-        QStringList figures;
-        for (const AnsiString& field : Fields()) {
-            figures << ToQString(field).remove(QLatin1Char(','));
-        }
-        quotation << QString() << QString::fromUtf8("合計\t税額\t総計\t小計") << figures.join(QLatin1Char('\t'))
-                  << QString();
-        if (lines != quotation) {
+        if (QApplication::clipboard()->text() != QuotationOf(after, Fields())) {
             return "the copied quotation is not the sheet's rows and totals";
         }
         break;
@@ -790,6 +1115,9 @@ std::optional<std::string> RandomActionTest::Check(const Action& done, const std
 
 std::optional<Failure> RandomActionTest::Run(const std::vector<Action>& actions, const Rate& rate,
                                              TTaxRounding rounding) {
+    for (const int which : {0, 1}) {
+        unlink(FilePath(which).c_str());
+    }
     Reopen(QByteArray("[TAX]\r\nRATE=") + rate.Text +
            "\r\nROUNDING=" + Roundings[static_cast<std::size_t>(rounding)].Stored + "\r\n");
     FRate = rate.Count;
@@ -798,31 +1126,76 @@ std::optional<Failure> RandomActionTest::Run(const std::vector<Action>& actions,
         return Failure{0, "the window started at the rate " + std::to_string(Form->FTaxRate) + ", rounding " +
                               std::to_string(static_cast<int>(Form->FTaxRounding))};
     }
-    FLastLoad.clear();
-    Grid()->OnGetEditText = [this, load = Grid()->OnGetEditText](TObject* Sender, int ACol, int ARow,
-                                                                 AnsiString& Value) {
-        FLastLoad = Value;
-        load(Sender, ACol, ARow, Value);
+    FModel = FileModel();
+    FOutsideWrites = 0;
+    Form->StartDraft(false);
+    Attach();
+    const auto end = [this] {
+        FHistory.reset();
+        Form->EndDraft();
     };
-    FHistory = std::make_unique<StepHistory>(*Form->FSteps, [this]() -> std::optional<StepHistory::Snapshot> {
-        return Grid()->EditorMode() ? std::nullopt : std::optional(Sheet());
-    });
     for (std::size_t step = 0; step < actions.size(); ++step) {
         const std::vector<AnsiString> before = Cells();
         const std::optional<TGridCoord> edited =
             Grid()->EditorMode() ? std::optional<TGridCoord>({Grid()->Col(), Grid()->Row()}) : std::nullopt;
         const AnsiString loaded = FLastLoad;
+        FExpectedModals.clear();
+        FSeenModals.clear();
+        FOpened.reset();
+        FDoFailure.reset();
         Do(actions[step]);
-        std::optional<std::string> why = Check(actions[step], before, edited, loaded);
+        std::optional<std::string> why = FDoFailure ? FDoFailure : Check(actions[step], before, edited, loaded);
         if (!why) {
             why = CheckSteps();
         }
+        if (!why) {
+            why = CheckFiles(actions[step]);
+        }
         if (why) {
-            FHistory.reset();
+            end();
             return Failure{step, *why};
         }
     }
-    FHistory.reset();
+    end();
+    return std::nullopt;
+}
+
+std::optional<std::string> RandomActionTest::CheckFiles(const Action& done) const {
+    const auto listed = [](const std::vector<std::string>& asked) {
+        std::string list;
+        for (const std::string& one : asked) {
+            list += (list.empty() ? "" : ", ") + one;
+        }
+        return "[" + list + "]";
+    };
+    if (FSeenModals != FExpectedModals) {
+        return "the file command brought up " + listed(FSeenModals) + " where " + listed(FExpectedModals) + " was due";
+    }
+    // An open cell may hold what is not committed yet; the title tells of committed steps only.
+    const std::string title = FromQString(Form->windowTitle());
+    if (!Grid()->EditorMode() && title != FModel.Caption(WholeSheet())) {
+        return "the title reads '" + title + "' instead of '" + FModel.Caption(WholeSheet()) + "'";
+    }
+    for (const int which : {0, 1}) {
+        QFile file(QString::fromStdString(FilePath(which)));
+        const std::optional<std::string> holds =
+            file.open(QIODevice::ReadOnly) ? std::optional(file.readAll().toStdString()) : std::nullopt;
+        if (holds != FModel.Holds(FilePath(which))) {
+            return std::string(which == 0 ? "a.tsv" : "b.tsv") + " does not hold what was last saved to it";
+        }
+    }
+    if (done.What == Kind::Open && FOpened) {
+        std::vector<std::string> empty;
+        for (int r = 0; r < Grid()->RowCount(); ++r) {
+            const std::array<std::string, 4> row = r == 0 ? std::array<std::string, 4>{"", "単価", "数量", "金額"}
+                                                          : std::array<std::string, 4>{std::to_string(r), "", "", ""};
+            empty.insert(empty.end(), row.begin(), row.end());
+        }
+        const std::string bytes = *FModel.Holds(*FOpened);
+        if (Cells() != Reference::Paste(QString::fromUtf8(bytes.substr(3)), 1, 1, empty).Cells) {
+            return "the sheet opened is not what the file gives as a block pasted into an empty sheet";
+        }
+    }
     return std::nullopt;
 }
 
