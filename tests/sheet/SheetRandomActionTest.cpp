@@ -32,6 +32,7 @@
 #include <QUndoStack>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -578,19 +579,20 @@ void RandomActionTest::Attach() {
     });
 }
 
-// Each answer is given once the poll has returned: an answer may bring up the next window in a loop of
-// its own (the file dialog's question before it replaces a file), which the poll must see.
+// Each window is answered once, after the poll has returned: an answer may bring up the next window in a
+// loop of its own (the file dialog's question before it replaces a file), which the poll must see.
 void RandomActionTest::AnswerModals(const Action& action, const std::function<void()>& act) {
     std::size_t next = 0;
     const auto answer = [&] { return next < action.Answers.size() ? action.Answers[next++] : 2; };
-    QPointer<QWidget> answering;
+    // A window answered may still be up for a moment, and one under it shows again when it closes.
+    std::vector<QPointer<QWidget>> answered;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible() || modal == answering) {
+        if (!modal || !modal->isVisible() || std::find(answered.begin(), answered.end(), modal) != answered.end()) {
             return;
         }
-        answering = modal;
+        answered.emplace_back(modal);
         QApplication::setActiveWindow(modal);
         std::function<void()> give;
         if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {

@@ -66,9 +66,14 @@ def xdotool(*args):
     return subprocess.run(["xdotool", *map(str, args)], capture_output=True, text=True, check=True).stdout
 
 
+def title_pattern(title):
+    """The pattern xdotool matches a title by, for exactly this one: a changed sheet's title holds a *."""
+    return "^%s$" % "".join("\\" + c if c in ".*+?()[]{}|^$\\" else c for c in title)
+
+
 def window_id(title):
     """The X window of a shown window titled exactly so, waiting for it; one X client for the wait."""
-    found = subprocess.run(["timeout", "10", "xdotool", "search", "--sync", "--onlyvisible", "--name", "^%s$" % title],
+    found = subprocess.run(["timeout", "10", "xdotool", "search", "--sync", "--onlyvisible", "--name", title_pattern(title)],
                            capture_output=True, text=True)
     return found.stdout.split()[0] if found.stdout.split() else None
 
@@ -123,7 +128,7 @@ def shown_x_window(top):
     """The X window of the program's window top once the X server shows it, told apart from others of its
     title by its size."""
     frame = extents(top)
-    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % top.name],
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title_pattern(top.name)],
                            capture_output=True, text=True).stdout.split()
     for window in found:
         size = xdotool("getwindowgeometry", "--shell", window)
