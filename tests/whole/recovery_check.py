@@ -1,8 +1,10 @@
 """Types a quotation of 12 rows, three of them marked, into the real kalnor with real keys and kills it
 with SIGKILL at random moments of the typing, KALNOR_KILLS times (12 unless set): every next start must
-show one of the sheets the user saw, whole, with the four fields that sheet adds up to, and the typing
-goes on from there. Then SIGTERM keeps the draft at once, two copies at once keep a draft each, a
-normal end leaves none, and a state folder no one may write does not stop the program."""
+show one of the sheets the user saw, whole, with the four fields that sheet adds up to, under the name of
+the file it belongs to, and the typing goes on from there. Every other quotation is typed into an empty
+quotation file named at the start, the others into a sheet of no file. Then SIGTERM keeps the draft at
+once, two copies at once keep a draft each, a normal end leaves none, and a state folder no one may write
+does not stop the program."""
 import os
 import random
 import shlex
@@ -14,9 +16,10 @@ import time
 import pyatspi
 
 from desktop import answer_save_question, check, children, exit_by_menu, find, finish, poll, text_field, text_of, top_level, window_id
-from desktop import xdotool
+from desktop import title_pattern, xdotool
 
-kalnor, drafts = sys.argv[1], sys.argv[2]
+kalnor, drafts, quotation = sys.argv[1:4]
+QUOTATION = os.path.basename(quotation)
 ROWS = 12
 MARKED = (3, 7, 10)
 ACTIONS = []  # (row, column, typed); column 0 marks the row with Ctrl+T
@@ -56,19 +59,20 @@ SHEETS = [sheet_after(done) for done in range(len(ACTIONS) + 1)]
 class Run:
     """One copy of the program, found on the accessibility bus by its process."""
 
-    def __init__(self, state_home=None):
+    def __init__(self, state_home=None, arguments=()):
         environment = dict(os.environ, **({"XDG_STATE_HOME": state_home} if state_home else {}))
-        self.process = subprocess.Popen([kalnor], env=environment)
+        self.process = subprocess.Popen([kalnor, *arguments], env=environment)
         desktop = pyatspi.Registry.getDesktop(0)
         self.app = poll(lambda: next((a for a in children(desktop)
                                       if a.name == "kalnor" and a.get_process_id() == self.process.pid), None), 20)
-        self.main = self.app and poll(lambda: top_level(self.app, lambda a: a.name == "Kalnor"))
+        self.main = self.app and poll(lambda: top_level(self.app, lambda a: a.name.endswith("Kalnor")))
         table = self.main and poll(lambda: find(self.main, lambda a: a.getRole() == pyatspi.ROLE_TABLE))
         self.table = table and table.queryTable()
         self.fields = {caption: self.main and text_field(self.main, caption) for caption in SHEETS[0][1]}
         self.window = None
         if self.table:
-            search = ["search", "--sync", "--all", "--onlyvisible", "--pid", str(self.process.pid), "--name", "^Kalnor$"]
+            search = ["search", "--sync", "--all", "--onlyvisible", "--pid", str(self.process.pid), "--name",
+                      title_pattern(self.main.name)]
             found = subprocess.run(["xdotool"] + search, capture_output=True, text=True, timeout=10)
             self.window = found.stdout.split()[0] if found.stdout.split() else None
 
@@ -120,11 +124,15 @@ print("seed %s" % seed, flush=True)
 rng = random.Random(seed)
 kills = int(os.environ.get("KALNOR_KILLS", "12"))
 done, sent, shown_after = 0, 0, []
+with_file, starting = True, True  # the quotation of this round is typed into the file; its first start
 for kill in range(kills):
-    run = Run()
+    run = Run(arguments=[quotation] if with_file and starting else [])
     if not check(run.ready(), "kill %d: the program did not come up" % kill):
         run.kill()
         break
+    title = (QUOTATION + (" - Kalnor" if starting else "* - Kalnor")) if with_file else "Kalnor"
+    check(run.main.name == title, "kill %d: the start is titled %r, not %r" % (kill, run.main.name, title))
+    starting = False
     now = run.which()
     if not check(now is not None and done <= now <= done + sent,
                  "kill %d: after %d actions and %d more typed (%s) the start shows %s" %
@@ -135,10 +143,10 @@ for kill in range(kills):
     done = now
     if done == len(ACTIONS):
         exit_by_menu(run.window)  # the whole quotation typed: a normal end, and a new one from the start
-        answer_save_question(run.main)
+        answer_save_question(run.main, name=QUOTATION if with_file else "無題")
         check(run.process.wait(10) == 0, "the program did not end normally")
         check(poll(lambda: no_drafts_but(0), 5), "a normal end left its draft: %s" % os.listdir(drafts))
-        done, sent = 0, 0
+        done, sent, with_file, starting = 0, 0, not with_file, True
         continue
     sent = min(rng.randint(1, 8), len(ACTIONS) - done)
     typing = run.type(done, sent)
@@ -150,6 +158,7 @@ for kill in range(kills):
     xdotool("keyup", "Control_L", "t", "Down", "Left", "Right", "Return", "Home", *"0123456789")
 
 print("%d kills; the starts showed the sheets after %s actions" % (kills, shown_after))
+sheet_name = QUOTATION if with_file and not starting else "無題"  # of the sheet the next start gives back
 
 # Told to end by SIGTERM, as at a logout, the copy keeps its sheet at once for the next start.
 run = Run()
@@ -173,7 +182,7 @@ if check(run.ready(), "the program did not come up for SIGTERM"):
         answer_save_question(other.main)
         check(other.process.wait(10) == 0, "the second copy did not end normally")
     exit_by_menu(run.window)
-    answer_save_question(run.main)
+    answer_save_question(run.main, name=sheet_name)
     check(run.process.wait(10) == 0, "the program did not end normally")
     check(poll(lambda: no_drafts_but(0), 5), "normal ends left drafts: %s" % os.listdir(drafts))
 
