@@ -101,6 +101,8 @@ int main(int argc, char* argv[]) {
 
     Milliseconds(BareWindow); // warm both: fonts, styles and plugins load once per process
     Milliseconds(KalnorWindow);
+    const QString noDrafts = dir.filePath(QStringLiteral("state"));
+    const QString staleDrafts = dir.filePath(QStringLiteral("stale"));
     if (argc > 1 && std::strcmp(argv[1], "--count") == 0) {
         constexpr int counted = 5;
         for (const auto& [name, create] :
@@ -110,11 +112,15 @@ int main(int argc, char* argv[]) {
             }
             EndCountedCase(name, counted);
         }
+        setenv("XDG_STATE_HOME", QFile::encodeName(staleDrafts).constData(), 1);
+        for (int i = 0; i < counted; ++i) {
+            LeaveDrafts(staleDrafts + QStringLiteral("/kalnor"), 100);
+            Counted([] { Milliseconds(KalnorWindow); });
+        }
+        EndCountedCase("Kalnor start-up over 100 left drafts", counted);
         return 0;
     }
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 40;
-    const QString noDrafts = dir.filePath(QStringLiteral("state"));
-    const QString staleDrafts = dir.filePath(QStringLiteral("stale"));
     std::vector<double> bare;
     std::vector<double> kalnor;
     std::vector<double> overStale;
