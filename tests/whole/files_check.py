@@ -2,7 +2,8 @@
 AT-SPI: a file named at the start is no step to undo; a file another program changed is overwritten only
 after a question; SIGTERM, SIGHUP and SIGINT end a copy with changes at once with status 0, and the next
 start gives its sheet back under its file's name, where undo cannot empty it; nothing is saved into the
-drafts folder; undoing an open gives the earlier sheet back with its file, which Ctrl+S then saves."""
+drafts folder; undoing an open gives the earlier sheet back with its file, which Ctrl+S then saves; the
+close box on a sheet of no file asks, and はい asks for a name, whose cancelling keeps the window."""
 import os
 import signal
 import subprocess
@@ -17,6 +18,7 @@ from desktop import xdotool
 kalnor, folder, drafts = sys.argv[1:4]
 A = os.path.join(folder, "見積A.tsv")
 B = os.path.join(folder, "b.tsv")
+C = os.path.join(folder, "c.tsv")
 HEADER = "\ufeff番号\t単価\t数量\t金額\t小計対象\r\n"
 
 
@@ -81,15 +83,22 @@ class Copy:
         check(poll(lambda: gone(asked), 5), "%r stayed after %s" % (said, button))
 
     def file_dialog(self, path):
-        """The file dialog that is up, given path by name."""
+        """The file dialog that is up, given path by name, or cancelled by Escape without one."""
         dialog = poll(self.other_window)
         if not check(dialog is not None, "no file dialog came"):
             return
         xdotool("windowactivate", "--sync", poll(lambda: shown_x_window(dialog)))
         time.sleep(0.3)
-        xdotool("key", "ctrl+a")
-        xdotool("type", "--delay", "20", path)
-        xdotool("key", "Return")
+        if path is None:
+            xdotool("key", "Escape")
+        else:
+            xdotool("key", "ctrl+a")
+            xdotool("type", "--delay", "20", path)
+            xdotool("key", "Return")
+        check(poll(lambda: gone(dialog), 5), "the file dialog stayed")
+
+    def close_box(self):
+        subprocess.run(["wmctrl", "-i", "-c", self.window], check=True)
 
     def end(self, how, within=10):
         """Ends the copy by the signal how, or by File > 終了 without one; its exit status."""
@@ -169,4 +178,26 @@ check(holds(B) == before_b, "b.tsv was written")
 # 6. Saved, the sheet ends without a question, and leaves no draft.
 check(poll(lambda: copy.title() == "見積A.tsv - Kalnor", 5), "after Ctrl+S the title reads %r" % copy.title())
 check(copy.end(None) == 0, "File > 終了 did not end the program with status 0")
+
+# 7. A sheet of no file with a price in it: the close box asks; はい with the name dialog cancelled keeps the
+# window, and with a name saves there and ends.
+copy = Copy()
+if not check(copy.ready() and copy.title() == "Kalnor", "a start after a normal end is not an empty sheet"):
+    finish("")
+copy.enter_price("31")
+check(poll(lambda: copy.price() == "31", 5), "31 was not entered: %r" % copy.price())
+copy.close_box()
+copy.answer("無題 への変更を保存しますか？", "はい")
+copy.file_dialog(None)
+check(copy.process.poll() is None and copy.price() == "31", "a cancelled name still closed the window")
+copy.close_box()
+copy.answer("無題 への変更を保存しますか？", "はい")
+copy.file_dialog(C)
+try:
+    status = copy.process.wait(10)
+except subprocess.TimeoutExpired:
+    copy.process.kill()
+    status = "still running"
+check(status == 0, "はい and a name did not end the program with status 0: %s" % status)
+check(os.path.exists(C) and "1\t31\t\t\t\r\n" in holds(C), "はい did not save the sheet under the name given")
 finish("quotation files keep the user's work")
