@@ -62,6 +62,9 @@ struct TSavedFile {
     std::optional<TFileStamp> Stamp;
 };
 
+// How a file's sheet comes to the window: as a step of the session, or as where the session starts.
+enum class TFileOpening { AsStep, AsStart };
+
 // The undo history's length for a sheet of ItemRows rows, within its memory bound.
 int StepLimit(int ItemRows);
 
@@ -166,8 +169,7 @@ public:
 
     bool OpenQuotationFile(const AnsiString& Path);
     bool StartWithQuotationFile(const AnsiString& Path);
-    std::optional<TPastedBlock> ReadQuotation(const AnsiString& Path, TFileStamp& Stamp);
-    void OpenedFile(const AnsiString& Path, const TFileStamp& Stamp, const TPastedBlock& Block, TPastedCount Count);
+    bool LoadQuotationFile(const AnsiString& Path, TFileOpening How);
     bool SaveToItsFile();
     bool SaveUnderNewName();
     bool SaveQuotationFile(const AnsiString& Path);

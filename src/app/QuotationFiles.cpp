@@ -68,59 +68,46 @@ void TFrmFR0010MN::FormCloseQuery(TObject*, bool& CanClose) {
     CanClose = AskToSaveChanges();
 }
 
-// Opened from the menu: one step, which undo takes back with the file the sheet belonged to before.
 bool TFrmFR0010MN::OpenQuotationFile(const AnsiString& Path) {
+    return LoadQuotationFile(Path, TFileOpening::AsStep);
+}
+
+// The name is kept from the root, so that a draft names the same file whichever folder the next start
+// is in.
+bool TFrmFR0010MN::StartWithQuotationFile(const AnsiString& Path) {
+    return LoadQuotationFile(AbsolutePath(Path), TFileOpening::AsStart);
+}
+
+// Only a regular file within the size limit is read, and only a quotation, or a block named by its
+// captions, is taken; anything else is refused with the message. Opened from the menu, the file's sheet
+// is one step, which undo takes back with the file the sheet belonged to before; named at the start, it
+// is where the session starts, so that no undo empties it.
+bool TFrmFR0010MN::LoadQuotationFile(const AnsiString& Path, TFileOpening How) {
+    AnsiString bytes;
     TFileStamp stamp;
-    const std::optional<TPastedBlock> block = ReadQuotation(Path, stamp);
+    std::optional<TPastedBlock> block;
+    if (ReadRegularFile(Path.c_str(), bytes, &stamp)) {
+        block = ReadQuotationFile(bytes, SGMain->RowCount());
+    }
     if (!block) {
+        MsgWarning(this, "'" + Path + "' は見積ファイルではありません");
         return false;
     }
     const TPastedCount count = LoadQuotation(*block);
     // The drafts folder holds no quotation of the user's: what opens from there belongs to no file.
     auto file = std::make_shared<TSheetFile>(TSheetFile{LiesIn(Path, DraftFolder()) ? AnsiString() : Path});
-    RecordStep(ToQString("%1 を開く").arg(NameOf(Path)), 1, SGMain->RowCount() - 1, false, file);
-    OpenedFile(Path, stamp, *block, count);
-    return true;
-}
-
-// Named on the command line: where the session starts, so no undo empties it. The name is kept from the
-// root, so that a draft names the same file whichever folder the next start is in.
-bool TFrmFR0010MN::StartWithQuotationFile(const AnsiString& Path) {
-    const AnsiString path = AbsolutePath(Path);
-    TFileStamp stamp;
-    const std::optional<TPastedBlock> block = ReadQuotation(path, stamp);
-    if (!block) {
-        return false;
+    if (How == TFileOpening::AsStep) {
+        RecordStep(ToQString("%1 を開く").arg(NameOf(Path)), 1, SGMain->RowCount() - 1, false, std::move(file));
+    } else {
+        KeepAsStart();
+        FFile = std::move(file);
     }
-    const TPastedCount count = LoadQuotation(*block);
-    KeepAsStart();
-    FFile = std::make_shared<TSheetFile>(TSheetFile{LiesIn(path, DraftFolder()) ? AnsiString() : path});
-    OpenedFile(path, stamp, *block, count);
-    return true;
-}
-
-// Only a regular file within the size limit is read, and only a quotation, or a block named by its
-// captions, is taken; anything else is refused with the message.
-std::optional<TPastedBlock> TFrmFR0010MN::ReadQuotation(const AnsiString& Path, TFileStamp& Stamp) {
-    AnsiString bytes;
-    std::optional<TPastedBlock> block;
-    if (ReadRegularFile(Path.c_str(), bytes, &Stamp)) {
-        block = ReadQuotationFile(bytes, SGMain->RowCount());
-    }
-    if (!block) {
-        MsgWarning(this, "'" + Path + "' は見積ファイルではありません");
-    }
-    return block;
-}
-
-// The sheet now holds what the file at Path held when it was read, and belongs to FFile.
-void TFrmFR0010MN::OpenedFile(const AnsiString& Path, const TFileStamp& Stamp, const TPastedBlock& Block,
-                              TPastedCount Count) {
     if (!FFile->Path.empty()) {
-        FSavedFiles[FFile->Path] = {SheetToSave(), Stamp};
+        FSavedFiles[FFile->Path] = {SheetToSave(), stamp};
     }
     ShowFileCaption();
-    StbNote->Show(OpenedMessage(NameOf(Path), Count.Filled, Count.Unread, Block.LeftOut));
+    StbNote->Show(OpenedMessage(NameOf(Path), count.Filled, count.Unread, block->LeftOut));
+    return true;
 }
 
 // Into the file the sheet belongs to, unless someone else changed that file since this copy last read

@@ -259,11 +259,11 @@ TEST_F(DraftKeepingTest, AChangeIsInTheDraftWithinASecondAndANormalEndTakesItAwa
     EXPECT_TRUE(Drafts().isEmpty()) << "an empty sheet has no draft";
     Enter(1, 3, QStringLiteral("1200"));
     Enter(2, 3, QStringLiteral("3"));
-    QTRY_VERIFY_WITH_TIMEOUT(Draft().find("3\t1200\t3\t3600\t\r\n") != std::string::npos, 3000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Draft().find("3\t1200\t3\t3600\t\r\n") != std::string::npos; }, 3000));
     AnswerClear("Yes");
-    QTRY_VERIFY_WITH_TIMEOUT(Drafts().isEmpty(), 3000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Drafts().isEmpty(); }, 3000));
     Enter(1, 4, QStringLiteral("5"));
-    QTRY_VERIFY_WITH_TIMEOUT(!Drafts().isEmpty(), 3000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Drafts().isEmpty(); }, 3000));
     Form->EndDraft();
     EXPECT_TRUE(QDir(Folder()).isEmpty()) << QDir(Folder()).entryList().join(u' ').toStdString();
 }
@@ -279,13 +279,14 @@ TEST_F(DraftKeepingTest, TheSheetOfACrashedCopyComesBackAtTheNextStart) {
     Press(Qt::Key_T, Qt::ControlModifier);
     const std::vector<AnsiString> rows = ItemRows();
     const std::array<AnsiString, 4> fields = Fields();
-    QTRY_VERIFY_WITH_TIMEOUT(Draft().find("2\t250\t4\t1000\t*\r\n") != std::string::npos, 3000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Draft().find("2\t250\t4\t1000\t*\r\n") != std::string::npos; }, 3000));
     Crash();
     Form->StartDraft(true);
     EXPECT_EQ(ItemRows(), rows);
     EXPECT_EQ(Fields(), fields);
     EXPECT_EQ(StatusMessage(), ToQString("前回終了できなかった見積を復元しました"));
-    EXPECT_EQ(Drafts().size(), 1) << "the old draft goes once the new one is written";
+    // The old draft goes once the new one is written, off the window's thread.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Drafts().size() == 1; }, 3000));
     Form->EndDraft();
     EXPECT_TRUE(QDir(Folder()).isEmpty());
 }
@@ -302,7 +303,7 @@ TEST_F(DraftKeepingTest, AKilledFileSheetComesBackWithItsFileAsChanged) {
         ASSERT_TRUE(Form->OpenQuotationFile(a));
         Enter(1, 6, QStringLiteral("30"));
         const std::vector<AnsiString> rows = ItemRows();
-        QTRY_VERIFY_WITH_TIMEOUT(Draft().find("6\t30\t\t\t\r\n") != std::string::npos, 3000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Draft().find("6\t30\t\t\t\r\n") != std::string::npos; }, 3000));
         Crash();
         if (changedElsewhere) {
             FileFixture::WriteBytes(a, "theirs");
@@ -360,7 +361,7 @@ TEST_F(DraftKeepingTest, ANormalEndRemovesTheRecoveredDraftWhateverFailed) {
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
     Form->StartDraft(true);
     EXPECT_EQ(Cell(3, 5), "20");
-    QTRY_VERIFY_WITH_TIMEOUT(StatusMessage().startsWith(ToQString("作業中の見積を ")), 3000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return StatusMessage().startsWith(ToQString("作業中の見積を ")); }, 3000));
     Form->EndDraft();
     setrlimit(RLIMIT_FSIZE, &limit);
     EXPECT_TRUE(QDir(Folder()).isEmpty()) << QDir(Folder()).entryList().join(u' ').toStdString();
@@ -374,11 +375,11 @@ TEST_F(DraftKeepingTest, TheDraftWarningGoesOnceADraftIsWrittenAgain) {
     const rlimit full{16, limit.rlim_max};
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
     Enter(1, 6, QStringLiteral("7"));
-    QTRY_VERIFY_WITH_TIMEOUT(StatusMessage().startsWith(ToQString("作業中の見積を ")), 3000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return StatusMessage().startsWith(ToQString("作業中の見積を ")); }, 3000));
     setrlimit(RLIMIT_FSIZE, &limit);
     Enter(1, 7, QStringLiteral("8"));
     // Well before the five seconds after which the message would go anyway.
-    QTRY_VERIFY_WITH_TIMEOUT(StatusMessage().isEmpty(), 3000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return StatusMessage().isEmpty(); }, 3000));
     EXPECT_NE(Draft().find("7\t8\t\t\t\r\n"), std::string::npos);
 }
 
@@ -449,14 +450,14 @@ TEST_F(DraftKeepingTest, AFolderThatCannotBeWrittenOrAFullDiskNeverStopsTheProgr
     const rlimit full{16, limit.rlim_max};
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0); // no room for a draft, as on a full disk
     Enter(1, 1, QStringLiteral("1200"));
-    QTRY_VERIFY_WITH_TIMEOUT(StatusMessage().startsWith(ToQString("作業中の見積を ")), 3000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return StatusMessage().startsWith(ToQString("作業中の見積を ")); }, 3000));
     Enter(2, 1, QStringLiteral("3"));
     QTest::qWait(1200);
     setrlimit(RLIMIT_FSIZE, &limit);
     EXPECT_EQ(Cell(3, 1), "3600");
     EXPECT_TRUE(Drafts().isEmpty());
     Enter(1, 2, QStringLiteral("5"));
-    QTRY_VERIFY_WITH_TIMEOUT(Draft().find("2\t5\t\t\t\r\n") != std::string::npos, 3000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Draft().find("2\t5\t\t\t\r\n") != std::string::npos; }, 3000));
 }
 
 } // namespace

@@ -37,6 +37,15 @@ std::pair<QString, QByteArray> DraftIn(const QString& folder) {
             draft.open(QIODevice::ReadOnly) ? draft.readAll() : QByteArray()};
 }
 
+// 見積A.tsv in Dir, a quotation of one marked row: 3  1200 x 3.
+QString QuotationIn(const QTemporaryDir& dir) {
+    const QString path = dir.filePath(QStringLiteral("見積A.tsv"));
+    QFile quotation(path);
+    EXPECT_TRUE(quotation.open(QIODevice::WriteOnly));
+    quotation.write(QStringLiteral("\uFEFF番号\t単価\t数量\t金額\t小計対象\r\n3\t1200\t3\t3600\t*\r\n").toUtf8());
+    return path;
+}
+
 // Still running after a while: it reached its message loop and stays there.
 bool KeepsRunning(QProcess& process) {
     return !process.waitForFinished(1500);
@@ -91,11 +100,7 @@ TEST(Instances, AnythingButOneQuotationFileIsAnErrorWithStatusTwo) {
 // the program with 0 and leaves the draft, which the next start without a file gives back.
 TEST(Instances, AFileOnTheCommandLineOpensAndItsDraftOutlivesSigterm) {
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("見積A.tsv"));
-    QFile quotation(file);
-    ASSERT_TRUE(quotation.open(QIODevice::WriteOnly));
-    quotation.write(QStringLiteral("\uFEFF番号\t単価\t数量\t金額\t小計対象\r\n3\t1200\t3\t3600\t*\r\n").toUtf8());
-    quotation.close();
+    const QString file = QuotationIn(dir);
     const QString state = dir.filePath(QStringLiteral("state"));
     const QString drafts = state + QStringLiteral("/kalnor");
     const QByteArray row = "3\t1200\t3\t3600\t*\r\n";
@@ -104,7 +109,8 @@ TEST(Instances, AFileOnTheCommandLineOpensAndItsDraftOutlivesSigterm) {
         SCOPED_TRACE(arguments.isEmpty() ? "the next start" : "with the file");
         auto process = Start(KALNOR_EXECUTABLE, arguments, state);
         // The start's own draft, which replaces what the start before it left.
-        QTRY_VERIFY_WITH_TIMEOUT(DraftIn(drafts).first != earlier && DraftIn(drafts).second.contains(row), 5000);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return DraftIn(drafts).first != earlier && DraftIn(drafts).second.contains(row); }, 5000));
         earlier = DraftIn(drafts).first;
         process->terminate();
         ASSERT_TRUE(process->waitForFinished(5000));
@@ -120,27 +126,24 @@ TEST(Instances, AFileOnTheCommandLineOpensAndItsDraftOutlivesSigterm) {
 // for the next start.
 TEST(Instances, EachEndSignalEndsACopyWithChangesAtOnceAndKeepsItsSheetAndFile) {
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("見積A.tsv"));
-    QFile quotation(file);
-    ASSERT_TRUE(quotation.open(QIODevice::WriteOnly));
-    quotation.write(QStringLiteral("\uFEFF番号\t単価\t数量\t金額\t小計対象\r\n3\t1200\t3\t3600\t*\r\n").toUtf8());
-    quotation.close();
+    const QString file = QuotationIn(dir);
     const QString state = dir.filePath(QStringLiteral("state"));
     const QString drafts = state + QStringLiteral("/kalnor");
-    const QByteArray fileLine = "Kalnor draft\t" + QFile::encodeName(file).toPercentEncoding() + '\n';
+    const QByteArray fileLine =
+        "Kalnor draft\t" + QFile::encodeName(file).toPercentEncoding() + '\t'; // its stamp follows
     const auto keptWithItsFile = [&drafts, &fileLine](const QString& Not) {
         const auto [name, bytes] = DraftIn(drafts);
         return name != Not && bytes.startsWith(fileLine) && bytes.contains("3\t1200\t3\t3600\t*\r\n");
     };
     auto killed = Start(KALNOR_EXECUTABLE, {file}, state);
-    QTRY_VERIFY_WITH_TIMEOUT(keptWithItsFile(QString()), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return keptWithItsFile(QString()); }, 5000));
     QString earlier = DraftIn(drafts).first;
     killed->kill();
     ASSERT_TRUE(killed->waitForFinished(5000));
     for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
         SCOPED_TRACE(strsignal(signal));
         auto process = Start(KALNOR_EXECUTABLE, {}, state);
-        QTRY_VERIFY_WITH_TIMEOUT(keptWithItsFile(earlier), 5000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return keptWithItsFile(earlier); }, 5000));
         earlier = DraftIn(drafts).first;
         ASSERT_EQ(::kill(static_cast<pid_t>(process->processId()), signal), 0);
         ASSERT_TRUE(process->waitForFinished(2000)) << "waits for an answer nobody can give";
