@@ -3,15 +3,12 @@
 #include "app/Draft.h"
 #include "app/DraftContent.h"
 #include "app/DraftWriter.h"
-#include "platform/EndSignals.h"
 #include "platform/QtText.h"
 #include "platform/StatusNote.h"
 #include "sheet/QuotationFile.h"
 
 #include <QTimer>
 #include <QUndoStack>
-
-#include <cstdlib>
 
 namespace {
 
@@ -23,7 +20,6 @@ QString Remaining(std::size_t Others) {
 
 // From now on the sheet is kept in a draft a second after a change at most, and what a copy that did
 // not end normally left is given back first when Recover asks for it, with the file it belonged to.
-// Told to end by a signal, the program keeps its draft at once and ends.
 void TFrmFR0010MN::StartDraft(bool Recover) {
     FDraft = std::make_unique<TDraft>(DraftFolder());
     FDraftWriter = std::make_unique<TDraftWriter>(*FDraft, [this](bool Written) {
@@ -35,7 +31,6 @@ void TFrmFR0010MN::StartDraft(bool Recover) {
     FDraftTimer->setInterval(1000);
     connect(FDraftTimer, &QTimer::timeout, this, &TFrmFR0010MN::WriteDraft);
     connect(FSteps, &QUndoStack::indexChanged, this, &TFrmFR0010MN::ScheduleDraft);
-    OnEndSignal(this, [this] { EndBySignal(); });
     if (!FDraft->Ready()) {
         StbNote->Show(ToQString("作業中の見積を残せません（%1）").arg(ToQString(DraftFolder())));
         return;
@@ -103,14 +98,17 @@ void TFrmFR0010MN::DraftWritten(bool Written) {
     FDraftFailed = !Written;
 }
 
-// At once and with status 0, whatever dialog is open and whatever the sheet: the draft, written before,
-// keeps everything for the next start, and a logout must not wait for a question nobody sees.
+// Told to end by a signal, the program ends at once, whatever dialog is open and whatever the sheet: the
+// draft written first keeps everything for the next start, and a logout must not wait for a question
+// nobody sees.
 void TFrmFR0010MN::EndBySignal() {
+    if (!FDraft) {
+        return;
+    }
     WriteDraft();
     if (FDraft->Ready() && FDraftWriter->Finish()) {
         FDraft->RemoveClaimed();
     }
-    std::_Exit(0);
 }
 
 // A normal end takes this copy's draft away, and the one it recovered, whatever failed on the way.

@@ -1,9 +1,12 @@
 #include "app/WinMain.h"
 
 #include "app/FR0010MN.h"
+#include "platform/EndSignals.h"
 #include "platform/Forms.h"
 #include "platform/Mutex.h"
 #include "tax/FR0020TX.h"
+
+#include <cstdlib>
 
 int WinMain(HINSTANCE, HINSTANCE, LPSTR lpCmdLine, int) {
     HANDLE guard = nullptr;
@@ -16,6 +19,13 @@ int WinMain(HINSTANCE, HINSTANCE, LPSTR lpCmdLine, int) {
             guard = CreateMutexA(nullptr, TRUE, MutexName.c_str());
         }
         Application->Initialize();
+        // Told to end, even while the start-up warning waits for an answer, the program ends at once.
+        OnEndSignal(Application, [] {
+            if (FrmFR0010MN) {
+                FrmFR0010MN->EndBySignal();
+            }
+            std::_Exit(0);
+        });
         Application->SetTitle("Kalnor");
         Application->CreateForm(FrmFR0010MN);
         Application->CreateForm(FrmFR0020TX);

@@ -153,4 +153,22 @@ TEST(Instances, EachEndSignalEndsACopyWithChangesAtOnceAndKeepsItsSheetAndFile) 
     }
 }
 
+// Told to end while the start-up warning about the rate waits for an answer, before any sheet is kept, the
+// program still ends at once with 0.
+TEST(Instances, AnEndSignalDuringTheStartUpWarningEndsTheProgramWithZero) {
+    QTemporaryDir dir;
+    const QString executable = dir.filePath(QStringLiteral("kalnor"));
+    ASSERT_TRUE(QFile::copy(QString::fromUtf8(KALNOR_EXECUTABLE), executable));
+    QFile settings(dir.filePath(QStringLiteral("kalnor.ini")));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("[TAX]\r\nRATE=abc\r\n");
+    settings.close();
+    auto process = Start(executable.toLocal8Bit().constData(), {}, dir.filePath(QStringLiteral("state")));
+    ASSERT_TRUE(KeepsRunning(*process)) << "the warning waits for its answer";
+    process->terminate();
+    ASSERT_TRUE(process->waitForFinished(2000));
+    EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process->exitCode(), 0);
+}
+
 } // namespace
