@@ -205,7 +205,7 @@ std::vector<Case> Cases(TFrmFR0010MN& form, TablePeer& peer, IdealFloor& ideal, 
     };
 }
 
-// What 10,000 steps of one row each keep: the heap in use before and after them, per step.
+// What 10,000 steps of one row each keep: the heap in use before and after them, per step kept.
 void ReportStepMemory(TFrmFR0010MN& form) {
     constexpr int steps = 10000;
     form.FSteps->clear();
@@ -221,7 +221,7 @@ void ReportStepMemory(TFrmFR0010MN& form) {
     Settle();
     const std::size_t after = mallinfo2().uordblks;
     std::printf("\n%d single-row steps kept (of %d) hold %zu bytes of heap, %zu a step\n", form.FSteps->count(), steps,
-                after - before, (after - before) / static_cast<std::size_t>(steps));
+                after - before, (after - before) / static_cast<std::size_t>(form.FSteps->count()));
 }
 
 // What 10,000 pastes of 100 rows each keep, every amount 19 digits long: the history stays within its bound.

@@ -7,7 +7,11 @@ TSheetStep::TSheetStep(TFrmFR0010MN& form, const QString& text, std::vector<TShe
                        std::vector<TSheetRow> after, std::shared_ptr<TSheetFile> fileBefore,
                        std::shared_ptr<TSheetFile> fileAfter)
     : QUndoCommand(text), FForm(form), FBefore(std::move(before)), FAfter(std::move(after)),
-      FFileBefore(std::move(fileBefore)), FFileAfter(std::move(fileAfter)) {}
+      FFileBefore(std::move(fileBefore)), FFileAfter(std::move(fileAfter)) {
+    // Kept for as long as the history lasts: no room to grow into.
+    FBefore.shrink_to_fit();
+    FAfter.shrink_to_fit();
+}
 
 void TSheetStep::undo() {
     FForm.ApplyStep(FBefore, FFileBefore, ToQString("元に戻しました: %1").arg(text()));

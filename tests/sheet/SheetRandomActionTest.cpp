@@ -736,17 +736,15 @@ void RandomActionTest::DoFileCommand(const Action& action) {
 // What is still being typed into an open cell is no step yet, and not kept.
 void RandomActionTest::Signal() {
     std::vector<AnsiString> before = Cells();
-    const std::optional<std::size_t> edited =
-        Grid()->EditorMode()
-            ? std::optional(static_cast<std::size_t>(Grid()->Row() * Grid()->ColCount() + Grid()->Col()))
-            : std::nullopt;
+    const bool editing = Grid()->EditorMode();
+    const auto edited = static_cast<std::size_t>(Grid()->Row() * Grid()->ColCount() + Grid()->Col());
     const std::string path = FModel.Path();
     Form->WriteDraft();
     Form->FDraftWriter->Finish();
     FModel.NewWindow(path);
     NewWindow(true);
-    if (edited) {
-        before[*edited] = Cells()[*edited];
+    if (editing) {
+        before[edited] = Cells()[edited];
     }
     if (Cells() != before) {
         FDoFailure = "the start after the signal did not show the sheet as it was";
