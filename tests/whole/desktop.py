@@ -56,6 +56,17 @@ def application(name):
     return poll(lambda: next((a for a in children(desktop) if a.name == name), None), 20)
 
 
+def started(process):
+    """The running kalnor of a process as the accessibility bus shows it, once it is up: the application,
+    its main window and the sheet's table; None for what did not come."""
+    desktop = pyatspi.Registry.getDesktop(0)
+    app = poll(lambda: next((a for a in children(desktop)
+                             if a.name == "kalnor" and a.get_process_id() == process.pid), None), 20)
+    main = app and poll(lambda: top_level(app, lambda a: a.name.endswith("Kalnor")))
+    table = main and poll(lambda: find(main, lambda a: a.getRole() == pyatspi.ROLE_TABLE))
+    return app, main, table and table.queryTable()
+
+
 def top_level(app, pred):
     """A shown window of the application matching pred; hidden ones stay in the tree."""
     shown = (w for w in children(app) if w.getState().contains(pyatspi.STATE_SHOWING))

@@ -12,7 +12,7 @@ import time
 
 import pyatspi
 
-from desktop import check, children, click, exit_by_menu, find, finish, poll, shown_x_window, text_of, top_level
+from desktop import check, click, exit_by_menu, find, finish, poll, shown_x_window, started, top_level
 from desktop import xdotool
 
 kalnor, folder, drafts = sys.argv[1:4]
@@ -40,12 +40,7 @@ class Copy:
 
     def __init__(self, *arguments):
         self.process = subprocess.Popen([kalnor, *arguments])
-        desktop = pyatspi.Registry.getDesktop(0)
-        self.app = poll(lambda: next((a for a in children(desktop)
-                                      if a.name == "kalnor" and a.get_process_id() == self.process.pid), None), 20)
-        self.main = self.app and poll(lambda: top_level(self.app, lambda a: a.name.endswith("Kalnor")))
-        table = self.main and poll(lambda: find(self.main, lambda a: a.getRole() == pyatspi.ROLE_TABLE))
-        self.table = table and table.queryTable()
+        self.app, self.main, self.table = started(self.process)
         self.window = self.main and poll(lambda: shown_x_window(self.main))
 
     def ready(self):

@@ -15,7 +15,7 @@ import time
 
 import pyatspi
 
-from desktop import answer_save_question, check, children, exit_by_menu, find, finish, poll, text_field, text_of, top_level, window_id
+from desktop import answer_save_question, check, exit_by_menu, find, finish, poll, started, text_field, text_of
 from desktop import title_pattern, xdotool
 
 kalnor, drafts, quotation = sys.argv[1:4]
@@ -62,12 +62,7 @@ class Run:
     def __init__(self, state_home=None, arguments=()):
         environment = dict(os.environ, **({"XDG_STATE_HOME": state_home} if state_home else {}))
         self.process = subprocess.Popen([kalnor, *arguments], env=environment)
-        desktop = pyatspi.Registry.getDesktop(0)
-        self.app = poll(lambda: next((a for a in children(desktop)
-                                      if a.name == "kalnor" and a.get_process_id() == self.process.pid), None), 20)
-        self.main = self.app and poll(lambda: top_level(self.app, lambda a: a.name.endswith("Kalnor")))
-        table = self.main and poll(lambda: find(self.main, lambda a: a.getRole() == pyatspi.ROLE_TABLE))
-        self.table = table and table.queryTable()
+        self.app, self.main, self.table = started(self.process)
         self.fields = {caption: self.main and text_field(self.main, caption) for caption in SHEETS[0][1]}
         self.window = None
         if self.table:
