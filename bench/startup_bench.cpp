@@ -1,8 +1,9 @@
 // Time from creating the main window to its first paint, against a bare Qt window with the same
 // widgets (menu bar, four captions and fields, a 4 x 101 table, a status bar), alternated in one
-// run, and the main window again over 100 drafts that copies which did not end left, of which it gives one
-// back. Prints the medians and their ratios. Process start-up itself is the same for all. With --count,
-// opens each a fixed number of times for valgrind's callgrind: scripts/count-instructions reads the counts.
+// run, and the main window again over 1 and over 100 drafts that copies which did not end left, of
+// which it gives one back: the difference is the looking through the drafts folder. Prints the
+// medians and their ratios. Process start-up itself is the same for all. With --count, opens each a
+// fixed number of times for valgrind's callgrind: scripts/count-instructions reads the counts.
 
 #include "Counted.h"
 #include "PeerWindows.h"
@@ -113,28 +114,36 @@ int main(int argc, char* argv[]) {
             EndCountedCase(name, counted);
         }
         setenv("XDG_STATE_HOME", QFile::encodeName(staleDrafts).constData(), 1);
-        for (int i = 0; i < counted; ++i) {
-            LeaveDrafts(staleDrafts + QStringLiteral("/kalnor"), 100);
-            Counted([] { Milliseconds(KalnorWindow); });
+        for (const int left : {1, 100}) {
+            for (int i = 0; i < counted; ++i) {
+                QDir(staleDrafts).removeRecursively();
+                LeaveDrafts(staleDrafts + QStringLiteral("/kalnor"), left);
+                Counted([] { Milliseconds(KalnorWindow); });
+            }
+            EndCountedCase(left == 1 ? "Kalnor start-up over 1 left draft" : "Kalnor start-up over 100 left drafts",
+                           counted);
         }
-        EndCountedCase("Kalnor start-up over 100 left drafts", counted);
         return 0;
     }
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 40;
     std::vector<double> bare;
     std::vector<double> kalnor;
+    std::vector<double> overOne;
     std::vector<double> overStale;
     for (int i = 0; i < rounds; ++i) {
         bare.push_back(Milliseconds(BareWindow));
         kalnor.push_back(Milliseconds(KalnorWindow));
-        LeaveDrafts(staleDrafts + QStringLiteral("/kalnor"), 100);
         setenv("XDG_STATE_HOME", QFile::encodeName(staleDrafts).constData(), 1);
+        QDir(staleDrafts).removeRecursively();
+        LeaveDrafts(staleDrafts + QStringLiteral("/kalnor"), 1);
+        overOne.push_back(Milliseconds(KalnorWindow));
+        LeaveDrafts(staleDrafts + QStringLiteral("/kalnor"), 100);
         overStale.push_back(Milliseconds(KalnorWindow));
         setenv("XDG_STATE_HOME", QFile::encodeName(noDrafts).constData(), 1);
     }
     std::printf("bare Qt window: %.2f ms, Kalnor main window: %.2f ms (medians of %d), ratio %.2f\n", Median(bare),
                 Median(kalnor), rounds, Median(kalnor) / Median(bare));
-    std::printf("Kalnor main window over 100 left drafts: %.2f ms, ratio to none %.2f\n", Median(overStale),
-                Median(overStale) / Median(kalnor));
+    std::printf("Kalnor main window over 1 left draft: %.2f ms, over 100: %.2f ms, ratio %.2f\n", Median(overOne),
+                Median(overStale), Median(overStale) / Median(overOne));
     return 0;
 }
