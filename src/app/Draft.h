@@ -49,7 +49,8 @@ public:
     // At a normal end: this copy's draft and lock go.
     void Discard();
 
-    // Only what this copy wrote or claimed is ever removed: a file put in a draft's place is left alone.
+    // Write may run on a thread of its own, beside nothing but Path and Ready. Only what this copy wrote or
+    // claimed is ever removed: a file put in a draft's place is left alone.
 
 private:
     AnsiString FFolder;

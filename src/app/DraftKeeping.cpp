@@ -98,9 +98,9 @@ void TFrmFR0010MN::DraftWritten(bool Written) {
     FDraftFailed = !Written;
 }
 
-// Told to end by a signal, the program ends at once, whatever dialog is open and whatever the sheet: the
-// draft written first keeps everything for the next start, and a logout must not wait for a question
-// nobody sees.
+// Told to end by a signal, the program ends at once, whatever dialog is open and whatever the sheet; this
+// first puts the draft on the disk, which keeps everything for the next start, so that a logout need not
+// wait for a question nobody sees.
 void TFrmFR0010MN::EndBySignal() {
     if (!FDraft) {
         return;
