@@ -113,7 +113,6 @@ bool TFrmFR0010MN::LoadQuotationFile(const AnsiString& Path, TFileOpening How) {
 // Into the file the sheet belongs to, unless someone else changed that file since this copy last read
 // or wrote it and the user would rather keep theirs; a file gone meanwhile is made again.
 bool TFrmFR0010MN::SaveToItsFile() {
-    SGMain->HideEditor();
     const AnsiString path = FFile->Path;
     if (path.empty()) {
         return SaveUnderNewName();

@@ -57,11 +57,6 @@ bool WriteAll(int Fd, std::string_view Bytes) {
     return true;
 }
 
-std::string DirectoryOf(const std::string& Path) {
-    const std::size_t slash = Path.rfind('/');
-    return slash == std::string::npos ? "." : slash == 0 ? "/" : Path.substr(0, slash);
-}
-
 // The file a save at Path replaces or creates: Path itself, or where its links lead, also when they
 // lead to no file yet, so that a link stays a link. False for a loop of links or an unreadable one.
 bool SaveTarget(const char* Path, std::string& Target) {

@@ -74,12 +74,15 @@ AnsiString AbsolutePath(const AnsiString& Path) {
     return current + "/" + Path;
 }
 
-bool LiesIn(const AnsiString& Path, const AnsiString& Folder) {
+AnsiString DirectoryOf(const AnsiString& Path) {
     const std::size_t slash = Path.rfind('/');
-    const AnsiString parent = slash == AnsiString::npos ? "." : slash == 0 ? "/" : Path.substr(0, slash);
+    return slash == AnsiString::npos ? "." : slash == 0 ? "/" : Path.substr(0, slash);
+}
+
+bool LiesIn(const AnsiString& Path, const AnsiString& Folder) {
     struct stat holding {};
     struct stat folder {};
-    return !Folder.empty() && stat(parent.c_str(), &holding) == 0 && stat(Folder.c_str(), &folder) == 0 &&
+    return !Folder.empty() && stat(DirectoryOf(Path).c_str(), &holding) == 0 && stat(Folder.c_str(), &folder) == 0 &&
            holding.st_dev == folder.st_dev && holding.st_ino == folder.st_ino;
 }
 

@@ -13,6 +13,10 @@ bool IsWritableDirectory(const AnsiString& Path);
 // Whether anything at all stands at Path.
 bool FileExists(const AnsiString& Path);
 
+// The folder Path names its file in: what comes before its last '/', "/" for a file in the root, and "."
+// for a bare name.
+AnsiString DirectoryOf(const AnsiString& Path);
+
 // Whether the file at Path lies directly in Folder, however either is written (links, "..", a second
 // mount of the same folder): the folder holding Path's name is Folder itself.
 bool LiesIn(const AnsiString& Path, const AnsiString& Folder);

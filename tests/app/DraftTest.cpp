@@ -245,6 +245,16 @@ protected:
         const QStringList drafts = Drafts();
         return drafts.size() == 1 ? FileFixture::ReadBytes((Folder() + u'/' + drafts[0]).toStdString()) : "";
     }
+    // With On, no file can grow past 16 bytes, so that no draft can be written, as on a full disk.
+    static void FileSizeLimit(bool On) {
+        static const rlimit unlimited = [] {
+            rlimit limit{};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            return limit;
+        }();
+        const rlimit full{16, unlimited.rlim_max};
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, On ? &full : &unlimited), 0);
+    }
     // Ends the copy as a crash would: its lock goes, its files stay.
     void Crash() {
         Form->FDraft.reset();
@@ -355,28 +365,22 @@ TEST_F(DraftKeepingTest, ANormalEndRemovesTheRecoveredDraftWhateverFailed) {
         TDraft crashed(Folder().toStdString());
         ASSERT_TRUE(crashed.Write("\xEF\xBB\xBF番号\t単価\t数量\t金額\t小計対象\r\n5\t10\t2\t20\t\r\n"));
     }
-    rlimit limit{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
-    const rlimit full{16, limit.rlim_max};
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+    FileSizeLimit(true);
     Form->StartDraft(true);
     EXPECT_EQ(Cell(3, 5), "20");
     ASSERT_TRUE(QTest::qWaitFor([&] { return StatusMessage().startsWith(ToQString("作業中の見積を ")); }, 3000));
     Form->EndDraft();
-    setrlimit(RLIMIT_FSIZE, &limit);
+    FileSizeLimit(false);
     EXPECT_TRUE(QDir(Folder()).isEmpty()) << QDir(Folder()).entryList().join(u' ').toStdString();
 }
 
 // The warning that a draft cannot be written goes as soon as one is written again, before its time.
 TEST_F(DraftKeepingTest, TheDraftWarningGoesOnceADraftIsWrittenAgain) {
     Form->StartDraft(true);
-    rlimit limit{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
-    const rlimit full{16, limit.rlim_max};
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+    FileSizeLimit(true);
     Enter(1, 6, QStringLiteral("7"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return StatusMessage().startsWith(ToQString("作業中の見積を ")); }, 3000));
-    setrlimit(RLIMIT_FSIZE, &limit);
+    FileSizeLimit(false);
     Enter(1, 7, QStringLiteral("8"));
     // Well before the five seconds after which the message would go anyway.
     ASSERT_TRUE(QTest::qWaitFor([&] { return StatusMessage().isEmpty(); }, 3000));
@@ -445,15 +449,12 @@ TEST_F(DraftKeepingTest, AFolderThatCannotBeWrittenOrAFullDiskNeverStopsTheProgr
 
     Reopen("[TAX]\r\nRATE=0.05\r\n");
     Form->StartDraft(true);
-    rlimit limit{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
-    const rlimit full{16, limit.rlim_max};
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0); // no room for a draft, as on a full disk
+    FileSizeLimit(true);
     Enter(1, 1, QStringLiteral("1200"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return StatusMessage().startsWith(ToQString("作業中の見積を ")); }, 3000));
     Enter(2, 1, QStringLiteral("3"));
     QTest::qWait(1200);
-    setrlimit(RLIMIT_FSIZE, &limit);
+    FileSizeLimit(false);
     EXPECT_EQ(Cell(3, 1), "3600");
     EXPECT_TRUE(Drafts().isEmpty());
     Enter(1, 2, QStringLiteral("5"));

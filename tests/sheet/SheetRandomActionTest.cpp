@@ -7,7 +7,6 @@
 
 #include "platform/InplaceEdit.h"
 #include "platform/QtText.h"
-#include "app/DraftWriter.h"
 #include "support/FileFixture.h"
 #include "support/FileModel.h"
 #include "support/ModalDriver.h"
@@ -19,6 +18,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -739,8 +739,7 @@ void RandomActionTest::Signal() {
     const bool editing = Grid()->EditorMode();
     const auto edited = static_cast<std::size_t>(Grid()->Row() * Grid()->ColCount() + Grid()->Col());
     const std::string path = FModel.Path();
-    Form->WriteDraft();
-    Form->FDraftWriter->Finish();
+    Form->EndBySignal();
     FModel.NewWindow(path);
     NewWindow(true);
     if (editing) {
@@ -1118,6 +1117,7 @@ std::optional<Failure> RandomActionTest::Run(const std::vector<Action>& actions,
     for (const int which : {0, 1}) {
         unlink(FilePath(which).c_str());
     }
+    QDir(Dir.filePath(QStringLiteral("state"))).removeRecursively(); // no session's drafts reach the next
     Reopen(QByteArray("[TAX]\r\nRATE=") + rate.Text +
            "\r\nROUNDING=" + Roundings[static_cast<std::size_t>(rounding)].Stored + "\r\n");
     FRate = rate.Count;
