@@ -533,6 +533,7 @@ private:
     std::array<AnsiString, 4> FCopiedFields;
     std::optional<std::pair<TGridCoord, AnsiString>> FCopiedCell;
     std::unique_ptr<StepHistory> FHistory;
+    std::unique_ptr<StepHistory> FFiles; // the file each step's sheet belongs to, as FModel numbers them
     FileModel FModel;
     std::vector<std::string> FExpectedModals; // what the last file command should have asked, in order
     std::vector<std::string> FSeenModals;     // and what it did
@@ -570,12 +571,11 @@ void RandomActionTest::Attach() {
         load(Sender, ACol, ARow, Value);
     };
     FHistory = std::make_unique<StepHistory>(*Form->FSteps, [this]() -> std::optional<StepHistory::Snapshot> {
-        if (Grid()->EditorMode()) {
-            return std::nullopt;
-        }
-        StepHistory::Snapshot sheet = Sheet();
-        sheet.push_back(std::to_string(FModel.Doc())); // the file the step's sheet belongs to
-        return sheet;
+        return Grid()->EditorMode() ? std::nullopt : std::optional(Sheet());
+    });
+    // Told whenever a step is made, an open cell or not, so that it is never learned after a later opening.
+    FFiles = std::make_unique<StepHistory>(*Form->FSteps, [this]() -> std::optional<StepHistory::Snapshot> {
+        return StepHistory::Snapshot{std::to_string(FModel.Doc())};
     });
 }
 
@@ -906,6 +906,7 @@ StepHistory::Snapshot RandomActionTest::Sheet() const {
 }
 
 std::optional<std::string> RandomActionTest::CheckSteps() {
+    FModel.SetDoc(std::stoi(FFiles->Expected()->front())); // undo and redo give back the step's file
     const std::optional<StepHistory::Snapshot>& expected = FHistory->Expected();
     if (!expected) {
         if (!Grid()->EditorMode()) {
@@ -913,7 +914,6 @@ std::optional<std::string> RandomActionTest::CheckSteps() {
         }
         return std::nullopt;
     }
-    FModel.SetDoc(std::stoi(expected->back())); // undo and redo give back the step's file
     const StepHistory::Snapshot now = Sheet();
     const auto cols = static_cast<std::size_t>(Grid()->ColCount());
     const std::size_t cells = cols * static_cast<std::size_t>(Grid()->RowCount());
@@ -1132,6 +1132,7 @@ std::optional<Failure> RandomActionTest::Run(const std::vector<Action>& actions,
     Attach();
     const auto end = [this] {
         FHistory.reset();
+        FFiles.reset();
         Form->EndDraft();
     };
     for (std::size_t step = 0; step < actions.size(); ++step) {
