@@ -255,8 +255,10 @@ protected:
         const rlimit full{16, unlimited.rlim_max};
         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, On ? &full : &unlimited), 0);
     }
-    // Ends the copy as a crash would: its lock goes, its files stay.
+    // Ends the copy as a crash would: its lock goes, its files stay. The writer goes first, as it
+    // writes through the draft.
     void Crash() {
+        Form->FDraftWriter.reset();
         Form->FDraft.reset();
         Reopen("[TAX]\r\nRATE=0.05\r\n");
     }
