@@ -7,6 +7,7 @@
 
 #include "platform/AnsiString.h"
 #include "platform/AtomicFile.h"
+#include "platform/Folders.h"
 
 #include <cstddef>
 #include <optional>
@@ -26,6 +27,7 @@ struct TLeftDraft {
 class TDraft {
 public:
     // Makes the folder when it is missing and takes a lock of its own there; Ready tells whether it could.
+    // Only a folder of the user's own is used, and what is in it is never reached through a link.
     explicit TDraft(const AnsiString& Folder);
     TDraft(const TDraft&) = delete;
     TDraft& operator=(const TDraft&) = delete;
@@ -33,11 +35,17 @@ public:
     ~TDraft();
 
     bool Ready() const { return FLock >= 0; }
-    AnsiString Path() const { return FFolder + "/" + FId + ".tsv"; }
+    // Why the folder could not be had, when it could not.
+    TFolderRefusal Refusal() const { return FRefusal; }
+    // The folder, open, while the draft is Ready; -1 otherwise.
+    int FolderFd() const { return Ready() ? FFolderFd : -1; }
+    AnsiString Path() const { return FFolder + "/" + Name(FId, ".tsv"); }
 
-    // The newest draft that no running copy holds, or nothing. Locks no copy holds and no draft goes
-    // with are removed on the way.
+    // The newest draft that no running copy holds, or nothing; Tidy runs on the way.
     std::optional<TLeftDraft> ClaimLeft();
+    // Removes what copies that are gone left beside their drafts: locks without a draft and the files of
+    // killed draft writes; gives how many drafts no running copy holds, besides the claimed one.
+    std::size_t Tidy();
     // Once this copy's own draft holds what it gave: the claimed draft goes.
     void RemoveClaimed();
     // Renames the claimed draft so that it is never taken again, and gives its new path.
@@ -53,7 +61,13 @@ public:
     // claimed is ever removed: a file put in a draft's place is left alone.
 
 private:
+    static std::string Name(const AnsiString& Id, std::string_view Extension) { return Id + std::string(Extension); }
+    // Renames a draft's or a lock's name that holds anything but a regular file, never to be followed.
+    void SetAsideIfOdd(const std::string& Name);
+
     AnsiString FFolder;
+    int FFolderFd = -1;
+    TFolderRefusal FRefusal = TFolderRefusal::None;
     AnsiString FId;
     int FLock = -1;
     std::optional<TFileStamp> FWritten; // this copy's draft as last written

@@ -3,6 +3,7 @@
 #include "app/Draft.h"
 #include "app/DraftContent.h"
 #include "app/DraftWriter.h"
+#include "platform/QtStateFolder.h"
 #include "platform/QtText.h"
 #include "platform/StatusNote.h"
 #include "sheet/QuotationFile.h"
@@ -31,9 +32,16 @@ void TFrmFR0010MN::StartDraft(bool Recover) {
     FDraftTimer->setInterval(1000);
     connect(FDraftTimer, &QTimer::timeout, this, &TFrmFR0010MN::WriteDraft);
     connect(FSteps, &QUndoStack::indexChanged, this, &TFrmFR0010MN::ScheduleDraft);
+    KeepQtStateIn(FDraft->FolderFd());
     if (!FDraft->Ready()) {
-        StbNote->Show(ToQString("作業中の見積を残せません（%1）").arg(ToQString(DraftFolder())));
+        const char* why = FDraft->Refusal() == TFolderRefusal::NotOwn
+                              ? "作業中の見積を残せません（%1 はほかのユーザーも変更できるフォルダーです）"
+                              : "作業中の見積を残せません（%1）";
+        StbNote->Show(ToQString(why).arg(ToQString(DraftFolder())));
         return;
+    }
+    if (!Recover) {
+        FDraft->Tidy();
     }
     std::optional<TLeftDraft> left = Recover ? FDraft->ClaimLeft() : std::nullopt;
     std::optional<TDraftContent> content;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -97,6 +98,24 @@ bool ForceDirectories(const AnsiString& Path) {
         return false;
     }
     return mkdir(Path.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+int OpenOwnFolder(const AnsiString& Path, TFolderRefusal* Refusal) {
+    TFolderRefusal refusal = TFolderRefusal::None;
+    const bool made = ForceDirectories(Path);
+    int fd = made ? open(Path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC) : -1;
+    struct stat status {};
+    if (fd < 0) {
+        refusal = made && (errno == ELOOP || errno == ENOTDIR) ? TFolderRefusal::NotOwn : TFolderRefusal::CannotBeMade;
+    } else if (fstat(fd, &status) != 0 || status.st_uid != geteuid() || (status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        refusal = TFolderRefusal::NotOwn;
+        close(fd);
+        fd = -1;
+    }
+    if (Refusal) {
+        *Refusal = refusal;
+    }
+    return fd;
 }
 
 AnsiString UserConfigDir() {

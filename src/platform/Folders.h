@@ -28,6 +28,15 @@ AnsiString AbsolutePath(const AnsiString& Path);
 // IsWritableDirectory refuses; true when Path is a directory afterwards.
 bool ForceDirectories(const AnsiString& Path);
 
+// Why OpenOwnFolder gave no folder.
+enum class TFolderRefusal { None, CannotBeMade, NotOwn };
+
+// The folder at Path, made with the missing folders above it as ForceDirectories makes them, opened as a
+// directory for reading; -1 when it cannot be had, or when it is not the user's own, which a folder that
+// keeps what no one else may read or replace must be: a link, another user's, or one that group or others may
+// write. Refusal, when given, says which.
+int OpenOwnFolder(const AnsiString& Path, TFolderRefusal* Refusal = nullptr);
+
 // The user's own configuration folder: $XDG_CONFIG_HOME, or ~/.config without it, where ~ is $HOME or,
 // when that is unset or empty, the home folder in the password database; empty when the user has none.
 // Relative values count as unset, as the XDG base-directory rules say.

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -588,6 +589,108 @@ TEST_F(SafeSaveTest, NoSaveWritesIntoAFolderNoOneMayWrite) {
         EXPECT_EQ(QDir(QString::fromStdString(closed)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                   QStringList{QStringLiteral("real.ini")});
         ASSERT_EQ(chmod(closed.c_str(), 0755), 0);
+    }
+}
+
+// In a sticky folder that others may write, such as /tmp, a link is followed only when the kernel would
+// follow it (fs.protected_symlinks): when it is the saver's own or the folder owner's. Another user's link
+// there makes the save fail, changing nothing, whether it leads to a file or to none yet.
+TEST_F(SafeSaveTest, ALinkAnotherUserPlantedInASharedFolderIsNotFollowed) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "links of other users take root to make";
+    }
+    enum TWho { Saver, Attacker };
+    const struct {
+        const char* Name;
+        mode_t FolderMode;
+        TWho FolderOwner;
+        TWho LinkOwner;
+        bool Followed;
+    } cases[] = {
+        {"another user's link in a sticky shared folder", 01777, Saver, Attacker, false},
+        {"the saver's own link there", 01777, Saver, Saver, true},
+        {"the folder owner's link there", 01777, Attacker, Attacker, true},
+        {"another user's link in a shared folder that is not sticky", 0777, Saver, Attacker, true},
+        {"another user's link in a sticky folder only its group may write", 01775, Saver, Attacker, true},
+    };
+    for (const TSaver& saver : Savers()) {
+        // Root is attacked by an ordinary user, an ordinary user by another one.
+        const uid_t attacker = saver.User == 0 ? Nobody : 1;
+        for (const auto& c : cases) {
+            for (const bool dangling : {false, true}) {
+                SCOPED_TRACE(std::string(saver.Name) + ", " + c.Name + (dangling ? ", to no file" : ", to a file"));
+                const std::string shared = PathOf("shared");
+                ASSERT_EQ(mkdir(shared.c_str(), 0700), 0);
+                ASSERT_EQ(chown(shared.c_str(), c.FolderOwner == Saver ? saver.User : attacker, 0), 0);
+                ASSERT_EQ(chmod(shared.c_str(), c.FolderMode), 0);
+                const std::string target = FolderOf(saver, PathOf("private")) + "/quote.ini";
+                const std::string before = "[TAX]\r\nRATE=0.05\r\n";
+                if (!dangling) {
+                    WriteBytes(target, before);
+                    ASSERT_EQ(chown(target.c_str(), saver.User, saver.Group), 0);
+                    ASSERT_EQ(chmod(target.c_str(), 0600), 0);
+                }
+                const std::string link = shared + "/quote.ini";
+                ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+                ASSERT_EQ(lchown(link.c_str(), c.LinkOwner == Saver ? saver.User : attacker, 0), 0);
+
+                EXPECT_EQ(SaveAs(saver, link), c.Followed ? 0 : 1);
+                EXPECT_TRUE(QFileInfo(QString::fromStdString(link)).isSymLink());
+                if (c.Followed) {
+                    EXPECT_EQ(ReadBytes(target), "[TAX]\r\nRATE=0.08\r\n");
+                } else if (dangling) {
+                    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(target)));
+                } else {
+                    EXPECT_EQ(ReadBytes(target), before);
+                    EXPECT_EQ(ModeOf(target), 0600u);
+                }
+                EXPECT_EQ(QDir(QString::fromStdString(shared))
+                              .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+                          QStringList{QStringLiteral("quote.ini")});
+                ASSERT_TRUE(QDir(QString::fromStdString(shared)).removeRecursively());
+                ASSERT_TRUE(QDir(QString::fromStdString(PathOf("private"))).removeRecursively());
+            }
+        }
+    }
+}
+
+// A file with named entries in its ACL keeps them, and its group permissions, through a save; a file
+// without one gets none from its folder's default ACL. As getfacl shows them.
+TEST_F(SafeSaveTest, ASaveKeepsTheFilesAclAsItWas) {
+    const auto run = [](const std::string& Command) {
+        std::string output;
+        FILE* pipe = popen(Command.c_str(), "r");
+        EXPECT_NE(pipe, nullptr) << Command;
+        if (!pipe) {
+            return output;
+        }
+        std::array<char, 4096> buffer{};
+        while (const std::size_t count = std::fread(buffer.data(), 1, buffer.size(), pipe)) {
+            output.append(buffer.data(), count);
+        }
+        EXPECT_EQ(pclose(pipe), 0) << Command;
+        return output;
+    };
+    const std::string path = PathOf("quote.ini");
+    const struct {
+        const char* Name;
+        std::string Setup;
+    } cases[] = {
+        {"a named user and a narrow group", "setfacl -m u:nobody:rw,g::r '" + path + "'"},
+        {"a named group and a mask", "setfacl -m g:nogroup:rw,m::r '" + path + "'"},
+        {"no ACL in a folder with a default one", "setfacl -d -m u:nobody:rwx '" + PathOf("") + "'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteBytes(path, "[TAX]\r\nRATE=0.05\r\n");
+        ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+        run(c.Setup);
+        const std::string before = run("getfacl -p '" + path + "'");
+        ASSERT_TRUE(WritePrivateProfileStringA("TAX", "RATE", "0.08", path.c_str()));
+        EXPECT_EQ(ReadBytes(path), "[TAX]\r\nRATE=0.08\r\n");
+        EXPECT_EQ(run("getfacl -p '" + path + "'"), before);
+        run("setfacl -b -k '" + PathOf("") + "'");
+        ASSERT_EQ(unlink(path.c_str()), 0);
     }
 }
 
