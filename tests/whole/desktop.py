@@ -171,3 +171,91 @@ def show(acc):
 
 def text_field(root, name):
     return find(root, lambda a: a.name == name and a.getRole() in (pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY))
+
+
+def gone(window):
+    """Whether the window is no longer shown; one closed may also have left the tree."""
+    try:
+        return not window.getState().contains(pyatspi.STATE_SHOWING)
+    except Exception:
+        return True
+
+
+class Copy:
+    """One copy of the program, started with arguments (in environment, when given), found on the
+    accessibility bus by its process, with its main window."""
+
+    def __init__(self, program, *arguments, environment=None):
+        self.process = subprocess.Popen([program, *arguments], env=environment)
+        self.app, self.main, self.table = started(self.process)
+        self.window = self.main and poll(lambda: shown_x_window(self.main))
+
+    def ready(self):
+        return self.table is not None and self.window is not None
+
+    def title(self):
+        return self.main.name
+
+    def price(self):
+        return self.table.getAccessibleAt(0, 0).name
+
+    def keys(self, *keys):
+        xdotool("windowactivate", "--sync", self.window)
+        poll(lambda: self.main.getState().contains(pyatspi.STATE_ACTIVE), 5)
+        xdotool("key", "--delay", "50", *keys)
+
+    def enter_price(self, typed):
+        """Into the first item row, from wherever the current cell is."""
+        self.keys("ctrl+Home")
+        xdotool("type", "--delay", "20", typed)
+        xdotool("key", "Return")
+
+    def other_window(self):
+        return top_level(self.app, lambda a: a != self.main)
+
+    def answer(self, said, button):
+        """The question or message that is up, which must say said, answered by a click on button."""
+        asked = poll(self.other_window)
+        if not check(asked is not None, "nothing asked where %r was due" % said):
+            return
+        check(asked.description == said, "asked %r where %r was due" % (asked.description, said))
+        pressed = poll(lambda: find(asked, lambda a: a.getRole() == pyatspi.ROLE_PUSH_BUTTON and a.name == button))
+        if check(pressed is not None, "no button %s under %r" % (button, said)):
+            click(pressed)
+        check(poll(lambda: gone(asked), 5), "%r stayed after %s" % (said, button))
+
+    def file_dialog(self, path):
+        """The file dialog that is up, given path by name, or cancelled by Escape without one."""
+        dialog = poll(self.other_window)
+        if not check(dialog is not None, "no file dialog came"):
+            return
+        xdotool("windowactivate", "--sync", poll(lambda: shown_x_window(dialog)))
+        time.sleep(0.3)
+        if path is None:
+            xdotool("key", "Escape")
+        else:
+            xdotool("key", "ctrl+a")
+            xdotool("type", "--delay", "20", path)
+            xdotool("key", "Return")
+        check(poll(lambda: gone(dialog), 5), "the file dialog stayed")
+
+    def close_box(self):
+        subprocess.run(["wmctrl", "-i", "-c", self.window], check=True)
+
+    def end(self, how, within=10):
+        """Ends the copy by the signal how, or by File > 終了 without one; its exit status."""
+        if how is None:
+            exit_by_menu(self.window)
+        else:
+            self.process.send_signal(how)
+        try:
+            return self.process.wait(within)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            return "still running after %d s" % within
+
+    def note(self):
+        """What the status bar says for the moment; empty when it says nothing."""
+        bar = find(self.main, lambda a: a.getRole() == pyatspi.ROLE_STATUS_BAR)
+        shown = bar and find(bar, lambda a: a.getRole() == pyatspi.ROLE_NOTIFICATION)
+        return shown.name if shown and shown.getState().contains(pyatspi.STATE_SHOWING) else ""

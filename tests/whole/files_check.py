@@ -10,10 +10,7 @@ import subprocess
 import sys
 import time
 
-import pyatspi
-
-from desktop import check, click, exit_by_menu, find, finish, poll, shown_x_window, started, top_level
-from desktop import xdotool
+from desktop import Copy, check, finish, poll
 
 kalnor, folder, drafts = sys.argv[1:4]
 A = os.path.join(folder, "見積A.tsv")
@@ -27,89 +24,8 @@ def holds(path):
         return file.read()
 
 
-def gone(window):
-    """Whether the window is no longer shown; one closed may also have left the tree."""
-    try:
-        return not window.getState().contains(pyatspi.STATE_SHOWING)
-    except Exception:
-        return True
-
-
-class Copy:
-    """One copy of the program, found on the accessibility bus by its process, with its main window."""
-
-    def __init__(self, *arguments):
-        self.process = subprocess.Popen([kalnor, *arguments])
-        self.app, self.main, self.table = started(self.process)
-        self.window = self.main and poll(lambda: shown_x_window(self.main))
-
-    def ready(self):
-        return self.table is not None and self.window is not None
-
-    def title(self):
-        return self.main.name
-
-    def price(self):
-        return self.table.getAccessibleAt(0, 0).name
-
-    def keys(self, *keys):
-        xdotool("windowactivate", "--sync", self.window)
-        poll(lambda: self.main.getState().contains(pyatspi.STATE_ACTIVE), 5)
-        xdotool("key", "--delay", "50", *keys)
-
-    def enter_price(self, typed):
-        """Into the first item row, from wherever the current cell is."""
-        self.keys("ctrl+Home")
-        xdotool("type", "--delay", "20", typed)
-        xdotool("key", "Return")
-
-    def other_window(self):
-        return top_level(self.app, lambda a: a != self.main)
-
-    def answer(self, said, button):
-        """The question or message that is up, which must say said, answered by a click on button."""
-        asked = poll(self.other_window)
-        if not check(asked is not None, "nothing asked where %r was due" % said):
-            return
-        check(asked.description == said, "asked %r where %r was due" % (asked.description, said))
-        pressed = poll(lambda: find(asked, lambda a: a.getRole() == pyatspi.ROLE_PUSH_BUTTON and a.name == button))
-        if check(pressed is not None, "no button %s under %r" % (button, said)):
-            click(pressed)
-        check(poll(lambda: gone(asked), 5), "%r stayed after %s" % (said, button))
-
-    def file_dialog(self, path):
-        """The file dialog that is up, given path by name, or cancelled by Escape without one."""
-        dialog = poll(self.other_window)
-        if not check(dialog is not None, "no file dialog came"):
-            return
-        xdotool("windowactivate", "--sync", poll(lambda: shown_x_window(dialog)))
-        time.sleep(0.3)
-        if path is None:
-            xdotool("key", "Escape")
-        else:
-            xdotool("key", "ctrl+a")
-            xdotool("type", "--delay", "20", path)
-            xdotool("key", "Return")
-        check(poll(lambda: gone(dialog), 5), "the file dialog stayed")
-
-    def close_box(self):
-        subprocess.run(["wmctrl", "-i", "-c", self.window], check=True)
-
-    def end(self, how, within=10):
-        """Ends the copy by the signal how, or by File > 終了 without one; its exit status."""
-        if how is None:
-            exit_by_menu(self.window)
-        else:
-            self.process.send_signal(how)
-        try:
-            return self.process.wait(within)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            return "still running after %d s" % within
-
-
 # 1. A file named at the start: a change undone gives the file's sheet back, and undo goes no further.
-copy = Copy(A)
+copy = Copy(kalnor, A)
 if not check(copy.ready(), "the program did not come up with 見積A.tsv"):
     finish("")
 check(copy.title() == "見積A.tsv - Kalnor", "with the file named at the start the title reads %r" % copy.title())
@@ -142,7 +58,7 @@ for number, how in enumerate((signal.SIGTERM, signal.SIGHUP, signal.SIGINT)):
     check(poll(lambda: copy.title() == "見積A.tsv* - Kalnor", 5), "after %s the title reads %r" % (typed, copy.title()))
     status = copy.end(how, within=2)
     check(status == 0, "%s ended the copy with %s, not 0 within two seconds" % (how.name, status))
-    copy = Copy()
+    copy = Copy(kalnor)
     if not check(copy.ready(), "the program did not come up after %s" % how.name):
         finish("")
     check(poll(lambda: copy.price() == typed and copy.title() == "見積A.tsv* - Kalnor", 5),
@@ -176,7 +92,7 @@ check(copy.end(None) == 0, "File > 終了 did not end the program with status 0"
 
 # 7. A sheet of no file with a price in it: the close box asks; はい with the name dialog cancelled keeps the
 # window, and with a name saves there and ends.
-copy = Copy()
+copy = Copy(kalnor)
 if not check(copy.ready() and copy.title() == "Kalnor", "a start after a normal end is not an empty sheet"):
     finish("")
 copy.enter_price("31")

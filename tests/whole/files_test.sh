@@ -16,7 +16,7 @@ start_window_manager
 start_accessibility
 # Debian's pyatspi belongs to the system interpreter, not to whatever python3 comes first on PATH.
 /usr/bin/python3 "$here/files_check.py" "$work/kalnor" "$work/files" "$XDG_STATE_HOME/kalnor"
-if [ -n "$(ls -A "$XDG_STATE_HOME/kalnor")" ]; then
-    echo "a normal end left drafts: $(ls -A "$XDG_STATE_HOME/kalnor")" >&2
+if [ -n "$(drafts_left)" ]; then
+    echo "a normal end left drafts: $(drafts_left)" >&2
     exit 1
 fi

@@ -81,6 +81,11 @@ window() {
     echo "$id"
 }
 
+# What the drafts folder holds beside what Qt's dialogs remember, which the program keeps there too.
+drafts_left() {
+    ls -A "$XDG_STATE_HOME/kalnor" | grep -vx QtProject.conf || true
+}
+
 # Waits for the program $1, which was told to end, to end within five seconds, with status 0.
 ended() {
     for _ in $(seq 50); do

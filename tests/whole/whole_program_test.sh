@@ -37,8 +37,8 @@ if ! cmp -s "$work/settings-before" "$work/app/kalnor.ini" || [ "$(ls -A "$work/
     echo "the program wrote settings: $(ls -A "$work/app")" >&2
     exit 1
 fi
-if [ -n "$(ls -A "$XDG_STATE_HOME/kalnor")" ]; then
-    echo "a normal end left its draft: $(ls -A "$XDG_STATE_HOME/kalnor")" >&2
+if [ -n "$(drafts_left)" ]; then
+    echo "a normal end left its draft: $(drafts_left)" >&2
     exit 1
 fi
 
