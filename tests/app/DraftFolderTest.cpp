@@ -16,6 +16,8 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <csignal>
+#include <cstdio>
 #include <string>
 
 #include <fcntl.h>
@@ -201,6 +203,49 @@ TEST_F(DraftFolderTest, KilledDraftWritesOfCopiesThatAreGoneAreRemoved) {
     next.RemoveClaimed();
     EXPECT_FALSE(InFolder().contains(QString::fromStdString(crashed + ".tsv.saving-Xy34Zw")));
     EXPECT_FALSE(InFolder().contains(QString::fromStdString(crashed + ".tsv")));
+}
+
+// Copies killed again and again in the middle of their draft writes, each starting as the program does,
+// by tidying the folder: at the end it holds drafts and locks only, and the killed writes are gone.
+TEST_F(DraftFolderTest, TwoHundredKillsInsideDraftWritesLeaveOnlyDraftsAndLocks) {
+    const std::string big(std::size_t{4} << 20, 'r');
+    int caught = 0;
+    for (int kill = 0; kill < 200; ++kill) {
+        int started[2];
+        ASSERT_EQ(pipe(started), 0);
+        const pid_t copy = fork();
+        ASSERT_GE(copy, 0);
+        if (copy == 0) {
+            close(started[0]);
+            TDraft draft(Folder());
+            draft.Tidy();
+            const char ready = draft.Ready() ? 1 : 0;
+            if (write(started[1], &ready, 1) != 1 || !ready) {
+                _exit(1);
+            }
+            for (;;) {
+                draft.Write(big);
+            }
+        }
+        close(started[1]);
+        char ready = 0;
+        ASSERT_EQ(read(started[0], &ready, 1), 1);
+        close(started[0]);
+        ASSERT_EQ(ready, 1);
+        usleep(static_cast<useconds_t>(1000 + (kill * 7919) % 20000));
+        ::kill(copy, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(copy, &status, 0), copy);
+        caught += InFolder().filter(QStringLiteral(".saving-")).isEmpty() ? 0 : 1;
+    }
+    TDraft last(Folder());
+    last.Tidy();
+    for (const QString& name : InFolder()) {
+        EXPECT_TRUE(name.endsWith(QStringLiteral(".tsv")) || name.endsWith(QStringLiteral(".lock")))
+            << name.toStdString();
+    }
+    EXPECT_GT(caught, 20) << "kills that left a write behind";
+    std::printf("%d of 200 kills left a draft write behind\n", caught);
 }
 
 // The window: a folder that is not the user's own is said in the status bar, and the sheet works as ever.
