@@ -33,12 +33,8 @@ bool IsId(std::string_view Text) {
 // only those with a file of that name.
 std::set<AnsiString> Ids(int Folder, std::string_view Extension = {}) {
     std::set<AnsiString> ids;
-    const int listing = openat(Folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* dir = listing >= 0 ? fdopendir(listing) : nullptr;
+    DIR* dir = ListFolder(Folder);
     if (!dir) {
-        if (listing >= 0) {
-            close(listing);
-        }
         return ids;
     }
     while (const dirent* entry = readdir(dir)) {

@@ -248,8 +248,7 @@ bool ReadOpenedFile(int Fd, AnsiString& Content, TFileStamp* Stamp) {
 } // namespace
 
 void RemoveKilledSaves(int Folder, const std::string& Name, bool EvenFresh) {
-    const TFd listing(openat(Folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    DIR* dir = listing.Get() >= 0 ? fdopendir(dup(listing.Get())) : nullptr;
+    DIR* dir = ListFolder(Folder);
     if (!dir) {
         return;
     }

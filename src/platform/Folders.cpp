@@ -118,6 +118,15 @@ int OpenOwnFolder(const AnsiString& Path, TFolderRefusal* Refusal) {
     return fd;
 }
 
+DIR* ListFolder(int Folder) {
+    const int listing = openat(Folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = listing >= 0 ? fdopendir(listing) : nullptr;
+    if (!dir && listing >= 0) {
+        close(listing);
+    }
+    return dir;
+}
+
 AnsiString UserConfigDir() {
     return UserDir("XDG_CONFIG_HOME", "/.config");
 }

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include <dirent.h>
+
 // Whether Path is a directory in which this user may create files. Root passes every permission check,
 // yet a folder stripped of every write bit is meant to stay as it is, so it counts as read-only for root too.
 bool IsWritableDirectory(const AnsiString& Path);
@@ -36,6 +38,10 @@ enum class TFolderRefusal { None, CannotBeMade, NotOwn };
 // keeps what no one else may read or replace must be: a link, another user's, or one that group or others may
 // write. Refusal, when given, says which.
 int OpenOwnFolder(const AnsiString& Path, TFolderRefusal* Refusal = nullptr);
+
+// A listing of the folder open at Folder, with a reading position of its own, for closedir; nullptr when it
+// cannot be read.
+DIR* ListFolder(int Folder);
 
 // The user's own configuration folder: $XDG_CONFIG_HOME, or ~/.config without it, where ~ is $HOME or,
 // when that is unset or empty, the home folder in the password database; empty when the user has none.
