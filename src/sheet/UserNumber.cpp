@@ -9,7 +9,16 @@
 
 namespace {
 
+// Minus as typed: the minus sign, a hyphen, and the long-vowel mark an input method gives for minus in
+// kana mode.
 constexpr char16_t MinusSign = u'\u2212';
+constexpr char16_t Hyphen = u'\u2010';
+constexpr char16_t LongVowelMark = u'\u30FC';
+// How Japanese accounts mark a negative amount, before it.
+constexpr char16_t WhiteTriangle = u'\u25B3';
+constexpr char16_t BlackTriangle = u'\u25B2';
+// 円, written after a price.
+constexpr char16_t Yen = u'\u5186';
 constexpr char16_t YenSign = u'\u00A5';
 // A Japanese keyboard's yen key types it, and Japanese fonts draw it as a yen sign.
 constexpr char16_t Backslash = u'\\';
@@ -23,10 +32,11 @@ bool IsAsciiDigit(QChar c) {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
-// One to three digits, then groups of a comma and three digits, at least one of them.
+// One to three digits, the first of them no 0, then groups of a comma and three digits, at least one of
+// them.
 bool IsGrouped(QStringView digits) {
     const qsizetype firstComma = digits.indexOf(QLatin1Char(','));
-    if (firstComma < 1 || firstComma > 3) {
+    if (firstComma < 1 || firstComma > 3 || digits[0] == QLatin1Char('0')) {
         return false;
     }
     for (qsizetype i = 0; i < digits.size(); ++i) {
@@ -60,16 +70,23 @@ AnsiString FoldUserNumber(const AnsiString& text) {
     for (QChar& c : folded) {
         if (c.decompositionTag() == QChar::Wide) {
             c = c.decomposition().front();
-        } else if (c == MinusSign) {
+        } else if (c == MinusSign || c == Hyphen || c == LongVowelMark) {
             c = QLatin1Char('-');
         }
     }
     folded = folded.trimmed();
+    if (!folded.isEmpty() && (folded.front() == WhiteTriangle || folded.front() == BlackTriangle)) {
+        folded.front() = QLatin1Char('-');
+    }
     const qsizetype signs = SignLength(folded);
     // Only before a number: a yen sign alone is no number, not an empty one.
     if (folded.size() > signs + 1 && (folded[signs] == YenSign || folded[signs] == Backslash)) {
         folded.remove(signs, 1);
         DropLeadingBlanks(folded, signs);
+    }
+    if (folded.size() > signs + 1 && folded.back() == Yen) {
+        folded.chop(1);
+        folded = folded.trimmed();
     }
     if (IsGrouped(QStringView(folded).mid(SignLength(folded)))) {
         folded.remove(QLatin1Char(','));

@@ -11,9 +11,11 @@ struct TUserNumber {
     bool Read = true; // false when the text holds something that is not a number; it then counts as 0
 };
 
-// The text as the cell's integer reading is to see it: full-width forms and the minus sign as ASCII,
-// blanks at either end and a yen sign before the number dropped (also between its sign and its digits),
-// and the commas of digits grouped by three ("1,234,567", "-1,234"; not "1,2,3" or "12,34").
+// The text as the cell's integer reading is to see it: full-width forms and the minus sign as ASCII, and
+// so the hyphen and the long-vowel mark (ー) an input method gives for minus, and a leading △ or ▲ as
+// Japanese accounts mark a negative amount; blanks at either end, a yen sign before the number (also
+// between its sign and its digits) and 円 after it dropped, and the commas of digits grouped by three
+// ("1,234,567", "-1,234"; not "1,2,3", "12,34" or "0,123").
 AnsiString FoldUserNumber(const AnsiString& text);
 
 // An empty or blank text reads as 0.

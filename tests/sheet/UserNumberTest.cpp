@@ -59,6 +59,21 @@ const Case Cases[] = {
     {"circled digits are no digits", "①", std::nullopt},
     {"invalid UTF-8", "12\xff", std::nullopt},
     {"a yen sign before hex", "¥x1F", 31},
+    {"円 after the number", "1,200円", 1200},
+    {"円 after a blank", "１２００　円", 1200},
+    {"円 after a negative amount", "-¥500円", -500},
+    {"円 alone", "円", std::nullopt},
+    {"円 before the number", "円500", std::nullopt},
+    {"the long-vowel mark as minus", "ー５００", -500},
+    {"a hyphen as minus", "‐500", -500},
+    {"a white triangle as minus", "△500", -500},
+    {"a black triangle as minus, grouped", "▲1,500円", -1500},
+    {"a triangle after the number", "500△", std::nullopt},
+    {"a triangle and a minus", "△-500", std::nullopt},
+    {"a triangle alone", "▲", std::nullopt},
+    {"a leading group of 0", "0,123", std::nullopt},
+    {"a leading group of 0, negative", "-0,123,456", std::nullopt},
+    {"a leading group starting with 0", "01,234", std::nullopt},
 };
 
 TEST(UserNumber, ReadsTheFormsPeopleWriteAndRefusesTheRest) {

@@ -180,7 +180,7 @@ std::optional<Wide> ReadUserNumber(std::string_view text) {
             c = U' ';
         } else if (c == 0xFFE5) {
             c = U'¥';
-        } else if (c == 0x2212) {
+        } else if (c == 0x2212 || c == 0x2010 || c == 0x30FC) {
             c = U'-';
         }
     }
@@ -191,11 +191,20 @@ std::optional<Wide> ReadUserNumber(std::string_view text) {
     if (number.empty()) {
         return 0;
     }
+    if (number[0] == U'△' || number[0] == U'▲') {
+        number[0] = U'-';
+    }
     const std::size_t sign = number[0] == U'-' || number[0] == U'+' ? 1 : 0;
     if (number.size() > sign + 1 && (number[sign] == U'¥' || number[sign] == U'\\')) {
         number.erase(sign, 1);
         while (IsBlank(number[sign])) {
             number.erase(sign, 1);
+        }
+    }
+    if (number.size() > sign + 1 && number.back() == U'円') {
+        number.pop_back();
+        while (!number.empty() && IsBlank(number.back())) {
+            number.pop_back();
         }
     }
     std::string ascii;
@@ -205,7 +214,7 @@ std::optional<Wide> ReadUserNumber(std::string_view text) {
         }
         ascii += static_cast<char>(c);
     }
-    static const std::regex grouped("[+-]?[0-9]{1,3}(,[0-9]{3})+");
+    static const std::regex grouped("[+-]?[1-9][0-9]{0,2}(,[0-9]{3})+");
     if (std::regex_match(ascii, grouped)) {
         ascii.erase(std::remove(ascii.begin(), ascii.end(), ','), ascii.end());
     }
