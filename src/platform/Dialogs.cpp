@@ -152,6 +152,7 @@ TMessageForm::TMessageForm(const AnsiString& Msg, TMsgDlgType DlgType, TMsgDlgBu
         button->setObjectName(QString::fromLatin1(ButtonKinds[kind].Name));
         button->setAccessibleName(SpokenCaption(ButtonKinds[kind].Caption));
         button->setAutoDefault(false);
+        button->installEventFilter(this);
         if (const int result = ButtonKinds[kind].Result; result != mrNone) {
             connect(button, &QPushButton::clicked, this, [this, result] { SetModalResult(result); });
         }
@@ -174,11 +175,14 @@ TMessageForm::TMessageForm(const AnsiString& Msg, TMsgDlgType DlgType, TMsgDlgBu
         return findChild<QPushButton*>(QString::fromLatin1(ButtonKinds[Kind].Name));
     };
     if (Has(Buttons, mbOK)) {
-        find(mbOK)->setDefault(true);
+        FDefaultButton = find(mbOK);
     } else if (Has(Buttons, mbYes)) {
-        find(mbYes)->setDefault(true);
+        FDefaultButton = find(mbYes);
     } else if (Has(Buttons, mbRetry)) {
-        find(mbRetry)->setDefault(true);
+        FDefaultButton = find(mbRetry);
+    }
+    if (FDefaultButton) {
+        qobject_cast<QPushButton*>(FDefaultButton)->setDefault(true);
     }
     if (Has(Buttons, mbCancel)) {
         FCancelButton = find(mbCancel);
@@ -226,6 +230,18 @@ void TMessageForm::keyPressEvent(QKeyEvent* event) {
     }
     event->accept();
     target->click();
+}
+
+// The button drawn as the default is the one Enter presses: the one with the focus, and without one the
+// form's default.
+bool TMessageForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        const QObject* pressed = event->type() == QEvent::FocusIn ? watched : FDefaultButton;
+        for (QPushButton* button : findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) {
+            button->setDefault(button == pressed);
+        }
+    }
+    return TForm::eventFilter(watched, event);
 }
 
 TMessageForm* CreateMessageDialog(const AnsiString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons) {

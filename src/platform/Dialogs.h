@@ -23,9 +23,11 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* FCancelButton = nullptr;
+    QWidget* FDefaultButton = nullptr; // what Enter presses while no button has the focus
 };
 
 // Built hidden, laid out and sized, placed in the middle of the screen and captioned with a word

@@ -141,6 +141,10 @@ TEST_F(MsgDlg, AnswersAndTheFocusedButton) {
             QWidget* focused = QApplication::focusWidget();
             ASSERT_NE(focused, nullptr);
             EXPECT_EQ(FromQString(focused->objectName()), c.Focused);
+            // What is drawn as the default is what Enter presses.
+            for (const QPushButton* button : modal->findChildren<QPushButton*>()) {
+                EXPECT_EQ(button->isDefault(), button == focused) << button->objectName().toStdString();
+            }
             switch (c.Action) {
             case Answer::EnterOnFocus:
                 QTest::keyClick(focused, Qt::Key_Return);
@@ -167,6 +171,21 @@ TEST_F(MsgDlg, AnswersAndTheFocusedButton) {
         EXPECT_TRUE(answered);
         EXPECT_FALSE(ModalIsUp());
     }
+}
+
+// The default drawn follows the focus: Tab from いいえ to はい makes はい the default, which Enter presses.
+TEST_F(MsgDlg, TheDefaultDrawnFollowsTheFocus) {
+    AnswerNextModal([](QWidget* modal) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        auto* yes = modal->findChild<QPushButton*>(QStringLiteral("Yes"));
+        auto* no = modal->findChild<QPushButton*>(QStringLiteral("No"));
+        ASSERT_TRUE(yes && no);
+        EXPECT_EQ(QApplication::focusWidget(), yes);
+        EXPECT_TRUE(yes->isDefault());
+        EXPECT_FALSE(no->isDefault());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    EXPECT_EQ(MsgConfirm(Owner.get(), "消去します。", 2), 1);
 }
 
 TEST_F(MsgDlg, TheDialogIsDeletedOnceAnswered) {
