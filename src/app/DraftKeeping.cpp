@@ -52,8 +52,8 @@ void TFrmFR0010MN::StartDraft(bool Recover) {
     }
     if (left && !block) {
         const AnsiString aside = FDraft->SetClaimedAside();
-        StbNote->Show(ToQString("前回の見積を読めませんでした（%1 に残しました）").arg(ToQString(aside)) +
-                      Remaining(left->Others));
+        ShowRecovery(ToQString("前回の見積を読めませんでした（%1 に残しました）").arg(ToQString(aside)) +
+                     Remaining(left->Others));
     } else if (left) {
         LoadQuotation(*block);
         KeepAsStart();
@@ -63,9 +63,18 @@ void TFrmFR0010MN::StartDraft(bool Recover) {
             FSavedFiles[FFile->Path] = {std::nullopt, content->Stamp};
         }
         ShowFileCaption();
-        StbNote->Show(ToQString("前回終了できなかった見積を復元しました") + Remaining(left->Others));
+        ShowRecovery(ToQString("前回終了できなかった見積を復元しました") + Remaining(left->Others));
     }
     WriteDraft();
+}
+
+// What a start recovered is news the user has just started to read: it stays until the first change, for
+// half a minute at most.
+void TFrmFR0010MN::ShowRecovery(const QString& Message) {
+    StbNote->Show(Message, std::chrono::seconds(30));
+    connect(
+        FSteps, &QUndoStack::indexChanged, StbNote, [this, Message] { StbNote->Withdraw(Message); },
+        Qt::SingleShotConnection);
 }
 
 void TFrmFR0010MN::ScheduleDraft() {

@@ -179,6 +179,7 @@ public:
     void ShowFileCaption();
 
     void StartDraft(bool Recover);
+    void ShowRecovery(const QString& Message);
     void ScheduleDraft();
     void WriteDraft();
     void DraftWritten(bool Written);

@@ -2,28 +2,21 @@
 
 #include <QStatusBar>
 
-namespace {
-
-constexpr int ShownMilliseconds = 5000;
-
-} // namespace
-
 TStatusNote::TStatusNote(QStatusBar* bar, QWidget* standing) : QLabel(bar), FStanding(standing) {
     bar->addWidget(this, 1);
     hide();
     FTimer.setSingleShot(true);
-    FTimer.setInterval(ShownMilliseconds);
     connect(&FTimer, &QTimer::timeout, this, &TStatusNote::Done);
 }
 
 // Shown anew each time, so that a reader hears a repeated message again.
-void TStatusNote::Show(const QString& message) {
+void TStatusNote::Show(const QString& message, std::chrono::milliseconds For) {
     hide();
     setText(message);
     setAccessibleName(message);
     FStanding->hide();
     show();
-    FTimer.start();
+    FTimer.start(For);
 }
 
 void TStatusNote::Withdraw(const QString& message) {

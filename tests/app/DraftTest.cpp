@@ -303,6 +303,20 @@ TEST_F(DraftKeepingTest, TheSheetOfACrashedCopyComesBackAtTheNextStart) {
     EXPECT_TRUE(QDir(Folder()).isEmpty());
 }
 
+// The news of a recovery stays past the other messages' five seconds, until the first change.
+TEST_F(DraftKeepingTest, TheRecoveryMessageStaysUntilTheFirstChange) {
+    Form->StartDraft(true);
+    Enter(1, 1, QStringLiteral("1200"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Draft().find("1\t1200\t") != std::string::npos; }, 3000));
+    Crash();
+    Form->StartDraft(true);
+    const QString recovered = ToQString("前回終了できなかった見積を復元しました");
+    QTest::qWait(6000);
+    EXPECT_EQ(StatusMessage(), recovered);
+    Enter(2, 1, QStringLiteral("3"));
+    EXPECT_EQ(StatusMessage(), QString());
+}
+
 // A killed copy's file sheet comes back with its file, shown as changed, as where the session starts:
 // undo cannot empty it, closing asks, and saving writes the file without a question unless someone else
 // changed it since.
