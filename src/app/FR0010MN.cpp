@@ -4,6 +4,7 @@
 #include "app/DraftWriter.h"
 #include "platform/FieldPanel.h"
 #include "platform/Graphics.h"
+#include "platform/InplaceEdit.h"
 #include "platform/QtText.h"
 #include "platform/StatusNote.h"
 #include "platform/Windows.h"
@@ -86,7 +87,6 @@ TFrmFR0010MN::TFrmFR0010MN(QWidget* Owner) : TForm(Owner) {
     connect(FSteps, &QUndoStack::indexChanged, this, &TFrmFR0010MN::NameSteps);
     connect(FSteps, &QUndoStack::indexChanged, this, &TFrmFR0010MN::ShowFileCaption);
     FFile = std::make_shared<TSheetFile>();
-    NameSteps();
     MnuClear = MenuItem(MnuEdit, "クリア(&C)", &TFrmFR0010MN::MnuClearClick, this);
     MnuClear->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
     MnuSyokeiClear = MenuItem(MnuEdit, "小計対象クリア(&S)", &TFrmFR0010MN::MnuSyokeiClearClick, this);
@@ -166,6 +166,8 @@ TFrmFR0010MN::TFrmFR0010MN(QWidget* Owner) : TForm(Owner) {
         QKeySequence::Copy, SGMain, [this] { CopyCell(); }, Qt::WidgetShortcut);
     new QShortcut(
         QKeySequence::Paste, SGMain, [this] { PasteBlock(); }, Qt::WidgetShortcut);
+    connect(SGMain->InplaceEditor(), &QLineEdit::textChanged, this, &TFrmFR0010MN::EnableUndoItems);
+    NameSteps();
     SGMain->OnMouseDown = [this](TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
         SGMainMouseDown(Sender, Button, Shift, X, Y);
     };

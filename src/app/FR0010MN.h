@@ -192,6 +192,8 @@ public:
     void RecordMarkStep(int ARow);
     void ApplyStep(const std::vector<TSheetRow>& Rows, const std::shared_ptr<TSheetFile>& File, const QString& Said);
     void NameSteps();
+    void EnableUndoItems();
+    const TInplaceEdit* OpenEditor() const;
 
     void ShowAboutBox();
 

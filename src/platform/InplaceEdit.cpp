@@ -16,6 +16,15 @@ bool IsCtrlY(const QKeyEvent* event) {
     return event->key() == Qt::Key_Y && event->modifiers() == Qt::ControlModifier;
 }
 
+bool IsRedoKey(const QKeyEvent* event) {
+    return IsCtrlY(event) ||
+           (event->key() == Qt::Key_Z && event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier));
+}
+
+bool IsUndoKey(const QKeyEvent* event) {
+    return event->key() == Qt::Key_Z && event->modifiers() == Qt::ControlModifier;
+}
+
 } // namespace
 
 // A child of the grid itself, not of its viewport, so that a screen reader finds it inside the table.
@@ -24,12 +33,23 @@ TInplaceEdit::TInplaceEdit(TStringGrid* grid) : QLineEdit(grid), FGrid(grid) {
     setMaxLength(MaxEditLength);
 }
 
-// The window's redo shortcut must not take Ctrl+Y from the text; the line edit keeps Ctrl+Z and
-// Ctrl+Shift+Z itself.
+// The undo and redo keys act on the cell's own typing while it has any to undo or redo, and go on to the
+// window's undo and redo of the sheet otherwise. A changed cell keeps the redo keys, doing nothing with
+// them: the sheet's redo would need the cell committed, which starts a new history.
 bool TInplaceEdit::event(QEvent* event) {
-    if (event->type() == QEvent::ShortcutOverride && IsCtrlY(static_cast<QKeyEvent*>(event))) {
-        event->accept();
-        return true;
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool own = IsUndoKey(key)   ? isUndoAvailable()
+                         : IsRedoKey(key) ? isUndoAvailable() || isRedoAvailable()
+                                          : true;
+        if (!own) {
+            event->ignore();
+            return false;
+        }
+        if (IsCtrlY(key)) {
+            event->accept();
+            return true;
+        }
     }
     return QLineEdit::event(event);
 }

@@ -1,5 +1,6 @@
 #include "app/FR0010MN.h"
 
+#include "platform/InplaceEdit.h"
 #include "platform/QtText.h"
 #include "platform/StatusNote.h"
 #include "sheet/CellNumbers.h"
@@ -72,15 +73,37 @@ void TFrmFR0010MN::ApplyStep(const std::vector<TSheetRow>& Rows, const std::shar
     StbNote->Show(Said);
 }
 
-// From the menu an open edit is committed first, as Enter would, and is then the step undone.
+// An open cell with typing of its own to take back takes it back; otherwise the cell, unchanged, is
+// closed and the sheet's last step undone. The keys come here only in that second case.
 void TFrmFR0010MN::MnuUndoClick(TObject*) {
+    if (const TInplaceEdit* editor = OpenEditor(); editor && editor->isUndoAvailable()) {
+        SGMain->InplaceEditor()->undo();
+        return;
+    }
     SGMain->HideEditor();
     FSteps->undo();
 }
 
+// Likewise; a changed cell has nothing to redo in the sheet, whose redo would need the cell committed.
 void TFrmFR0010MN::MnuRedoClick(TObject*) {
+    if (const TInplaceEdit* editor = OpenEditor(); editor && (editor->isRedoAvailable() || editor->isUndoAvailable())) {
+        SGMain->InplaceEditor()->redo();
+        return;
+    }
     SGMain->HideEditor();
     FSteps->redo();
+}
+
+const TInplaceEdit* TFrmFR0010MN::OpenEditor() const {
+    return SGMain->EditorMode() ? SGMain->InplaceEditor() : nullptr;
+}
+
+// The items are available when they would do something: in a changed open cell, its own typing counts.
+void TFrmFR0010MN::EnableUndoItems() {
+    const TInplaceEdit* editor = OpenEditor();
+    const bool typed = editor && editor->isUndoAvailable();
+    MnuUndo->setEnabled(typed || FSteps->canUndo());
+    MnuRedo->setEnabled((editor && editor->isRedoAvailable()) || (!typed && FSteps->canRedo()));
 }
 
 // The item texts name the step, as screen readers read them: 「元に戻す: 3行の貼り付け(&U)」. The words are
@@ -95,6 +118,5 @@ void TFrmFR0010MN::NameSteps() {
     };
     MnuUndo->setText(caption(undo, FSteps->undoText(), QLatin1StringView("(&U)")));
     MnuRedo->setText(caption(redo, FSteps->redoText(), QLatin1StringView("(&R)")));
-    MnuUndo->setEnabled(FSteps->canUndo());
-    MnuRedo->setEnabled(FSteps->canRedo());
+    EnableUndoItems();
 }

@@ -206,4 +206,52 @@ TEST_F(UndoTest, AnOpenCellUndoesItsTextAndTheMenuCommitsItFirst) {
     EXPECT_EQ(Caption(Form->MnuRedo), QString::fromUtf8("やり直し: 6行目の入力(&R)"));
 }
 
+// As users type: a number, an arrow key, which leaves the next cell open, and then the undo and redo keys.
+// With nothing typed in the open cell they act on the sheet; with typing of its own they act on that first,
+// and the sheet's redo waits, as committing the cell would start a new history.
+TEST_F(UndoTest, InTheTypingFlowTheKeysUndoAndRedoTheSheet) {
+    ClickCell(1, 9);
+    Type(QStringLiteral("327800"));
+    Press(Qt::Key_Right);
+    ASSERT_TRUE(Grid()->EditorMode()) << "the arrow leaves the next cell open";
+    const struct {
+        Qt::KeyboardModifiers Modifiers;
+        Qt::Key Key;
+        const char* Price;
+    } keys[] = {
+        {Qt::ControlModifier, Qt::Key_Z, ""},
+        {Qt::ControlModifier, Qt::Key_Y, "327800"},
+        {Qt::ControlModifier, Qt::Key_Z, ""},
+        {Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z, "327800"},
+    };
+    for (const auto& k : keys) {
+        Press(k.Key, k.Modifiers);
+        EXPECT_EQ(Cell(1, 9), k.Price) << "after the key that should give " << k.Price;
+    }
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(Cell(1, 9), "");
+
+    // Typing of the cell's own comes first, and holds the sheet's redo back until it is undone.
+    ClickCell(2, 9);
+    Type(QStringLiteral("5"));
+    EXPECT_FALSE(Form->MnuRedo->isEnabled());
+    Press(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Grid()->InplaceEditor()->text(), QStringLiteral("5"));
+    EXPECT_EQ(Cell(1, 9), "");
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Grid()->InplaceEditor()->text(), QString());
+    EXPECT_TRUE(Form->MnuRedo->isEnabled());
+    Press(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Grid()->InplaceEditor()->text(), QStringLiteral("5")) << "the typing's own redo first";
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    Press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Grid()->InplaceEditor()->text(), QStringLiteral("5"));
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    Press(Qt::Key_Down);
+    ASSERT_TRUE(Grid()->EditorMode());
+    Press(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Cell(1, 9), "327800") << "a freshly opened cell passes the redo to the sheet";
+    EXPECT_EQ(Cell(2, 9), "");
+}
+
 } // namespace
