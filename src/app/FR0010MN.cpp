@@ -161,11 +161,12 @@ TFrmFR0010MN::TFrmFR0010MN(QWidget* Owner) : TForm(Owner) {
     };
     SGMain->RowLabelAction = "小計対象の切替"; // a double-click on the label, named like the menu item
     SGMain->OnDblClick = [this](TObject* Sender) { SGMainDblClick(Sender); };
-    // Only while the grid itself has the focus: in the editor the keys keep what a text box does with them.
+    // Copy only while the grid itself has the focus: in the editor it copies the text. A paste reaches the
+    // grid from the editor too when it is a block, which the editor does not take.
     new QShortcut(
         QKeySequence::Copy, SGMain, [this] { CopyCell(); }, Qt::WidgetShortcut);
     new QShortcut(
-        QKeySequence::Paste, SGMain, [this] { PasteBlock(); }, Qt::WidgetShortcut);
+        QKeySequence::Paste, SGMain, [this] { PasteBlock(); }, Qt::WidgetWithChildrenShortcut);
     connect(SGMain->InplaceEditor(), &QLineEdit::textChanged, this, &TFrmFR0010MN::EnableUndoItems);
     NameSteps();
     SGMain->OnMouseDown = [this](TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {

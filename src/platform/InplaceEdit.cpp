@@ -2,7 +2,9 @@
 
 #include "platform/Grids.h"
 
+#include <QClipboard>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -25,6 +27,11 @@ bool IsUndoKey(const QKeyEvent* event) {
     return event->key() == Qt::Key_Z && event->modifiers() == Qt::ControlModifier;
 }
 
+// Rows and columns are the sheet's to paste: a text with a tab or a line break is no cell's text.
+bool IsBlock(const QString& text) {
+    return text.contains(QLatin1Char('\t')) || text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+}
+
 } // namespace
 
 // A child of the grid itself, not of its viewport, so that a screen reader finds it inside the table.
@@ -34,14 +41,15 @@ TInplaceEdit::TInplaceEdit(TStringGrid* grid) : QLineEdit(grid), FGrid(grid) {
 }
 
 // The undo and redo keys act on the cell's own typing while it has any to undo or redo, and go on to the
-// window's undo and redo of the sheet otherwise. A changed cell keeps the redo keys, doing nothing with
-// them: the sheet's redo would need the cell committed, which starts a new history.
+// window's undo and redo of the sheet otherwise; a paste of rows or columns goes on to the sheet. A changed cell keeps
+// the redo keys, doing nothing with them: the sheet's redo would need the cell committed, which starts a new history.
 bool TInplaceEdit::event(QEvent* event) {
     if (event->type() == QEvent::ShortcutOverride) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        const bool own = IsUndoKey(key)   ? isUndoAvailable()
-                         : IsRedoKey(key) ? isUndoAvailable() || isRedoAvailable()
-                                          : true;
+        const bool own = IsUndoKey(key)                      ? isUndoAvailable()
+                         : IsRedoKey(key)                    ? isUndoAvailable() || isRedoAvailable()
+                         : key->matches(QKeySequence::Paste) ? !IsBlock(QGuiApplication::clipboard()->text())
+                                                             : true;
         if (!own) {
             event->ignore();
             return false;

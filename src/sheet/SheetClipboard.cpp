@@ -36,6 +36,8 @@ void TFrmFR0010MN::CopyCell() {
 // Each row the block gives is committed as a typed entry, and the totals once at the end. A block that
 // gives no row a number is taken for something else on the clipboard, or fits nowhere, and changes nothing.
 void TFrmFR0010MN::PasteBlock() {
+    // A cell open where the block goes is closed first, its typing a step of its own.
+    SGMain->HideEditor();
     const TPastedBlock block =
         ReadPastedBlock(QGuiApplication::clipboard()->text(), SGMain->Col(), SGMain->Row(), SGMain->RowCount());
     if (std::none_of(block.Rows.begin(), block.Rows.end(), GivesARow)) {

@@ -136,17 +136,36 @@ TEST_F(ClipboardTest, ASingleColumnFillsOnlyTheCurrentColumn) {
     ExpectRowsAddUp();
 }
 
-TEST_F(ClipboardTest, InTheEditorCtrlVPastesIntoTheTextAndAnEmptyClipboardChangesNothing) {
+// In an open cell, as an arrow key leaves one, a paste of words goes into its text as in any text box,
+// and a block of rows or columns to the sheet, the typing committed first as a step of its own.
+TEST_F(ClipboardTest, AnOpenCellTakesWordsAndTheSheetTakesBlocks) {
     GoTo(1, 4);
     Type(QStringLiteral("1"));
-    QApplication::clipboard()->setText(QStringLiteral("23\t4"));
-    Press(Qt::Key_V, Qt::ControlModifier);
+    Paste(QStringLiteral("23"));
     ASSERT_TRUE(Grid()->EditorMode());
-    EXPECT_EQ(Grid()->InplaceEditor()->text(), QStringLiteral("123\t4"));
-    Press(Qt::Key_Escape);
+    EXPECT_EQ(Grid()->InplaceEditor()->text(), QStringLiteral("123"));
+
+    for (const QString& block : {QStringLiteral("500\t4"), QStringLiteral("500\r\n600"), QStringLiteral("500\n")}) {
+        SCOPED_TRACE(block.toStdString());
+        GoTo(1, 4);
+        Type(QStringLiteral("9"));
+        Paste(block);
+        EXPECT_FALSE(Grid()->EditorMode());
+        EXPECT_EQ(Cell(1, 4), "500");
+        Press(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(Cell(1, 4), "9") << "the typing was a step of its own";
+        Press(Qt::Key_Z, Qt::ControlModifier);
+        ExpectRowsAddUp();
+    }
+    GoTo(1, 6);
+    Type(QStringLiteral("3"));
+    Press(Qt::Key_Down);
+    ASSERT_TRUE(Grid()->EditorMode()) << "the arrow leaves the next cell open";
+    Paste(QStringLiteral("700\t2"));
+    EXPECT_EQ(Cell(1, 7), "700");
+    EXPECT_EQ(Cell(3, 7), "1400");
 
     Paste(QString());
-    EXPECT_EQ(Cell(1, 4), "");
     EXPECT_EQ(Status(), "貼り付ける数値がありません");
 }
 
@@ -289,14 +308,14 @@ TEST_F(ClipboardTest, PastedFormsFillTheSheetAsTheyReadAndTheMessageTellsWhatHap
 // State: an open price cell holding "1". Action: Ctrl+V. Expected: the editor, and the cell it writes on
 // every change, take the paste up to 256 characters in all; what fits is kept whole.
 TEST_F(ClipboardTest, AnOpenCellTakesAPasteUpTo256Characters) {
-    const QString rows = QStringLiteral("1200\t3\r\n").repeated((10 << 20) / 8); // 10 MiB of a sheet's rows
+    const QString line(10 << 20, QLatin1Char('7')); // 10 MiB without a break: no block
     const QString nines(255, QLatin1Char('9'));
     const struct {
         const char* What;
         QString Pasted;
         QString Held;
     } cases[] = {
-        {"10 MiB of rows", rows, QLatin1Char('1') + rows.left(255)},
+        {"10 MiB on one line", line, QLatin1Char('1') + line.left(255)},
         {"just enough to fill it", nines, QLatin1Char('1') + nines},
         {"one more than that", nines + QLatin1Char('8'), QLatin1Char('1') + nines},
         {"a full-width price", QString::fromUtf8("￥１，２００"), QString::fromUtf8("1￥１，２００")},
