@@ -4,6 +4,7 @@
 #include "platform/EndSignals.h"
 #include "platform/Forms.h"
 #include "platform/Mutex.h"
+#include "platform/QtJapanese.h"
 #include "tax/FR0020TX.h"
 
 #include <cstdlib>
@@ -19,6 +20,7 @@ int WinMain(HINSTANCE, HINSTANCE, LPSTR lpCmdLine, int) {
             guard = CreateMutexA(nullptr, TRUE, MutexName.c_str());
         }
         Application->Initialize();
+        SpeakQtInJapanese();
         // Told to end, even while the start-up warning waits for an answer, the program ends at once.
         OnEndSignal(Application, [] {
             if (FrmFR0010MN) {

@@ -229,6 +229,10 @@ class Copy:
         dialog = poll(self.other_window)
         if not check(dialog is not None, "no file dialog came"):
             return
+        # Qt's own texts speak Japanese, whatever the locale.
+        for role, name in ((pyatspi.ROLE_PUSH_BUTTON, "キャンセル"), (pyatspi.ROLE_LABEL, "ファイル名")):
+            check(poll(lambda: find(dialog, lambda a: a.getRole() == role and name in a.name), 5) is not None,
+                  "the file dialog shows no %r" % name)
         xdotool("windowactivate", "--sync", poll(lambda: shown_x_window(dialog)))
         time.sleep(0.3)
         if path is None:
