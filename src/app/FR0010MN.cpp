@@ -168,6 +168,11 @@ TFrmFR0010MN::TFrmFR0010MN(QWidget* Owner) : TForm(Owner) {
     new QShortcut(
         QKeySequence::Paste, SGMain, [this] { PasteBlock(); }, Qt::WidgetWithChildrenShortcut);
     connect(SGMain->InplaceEditor(), &QLineEdit::textChanged, this, &TFrmFR0010MN::EnableUndoItems);
+    SGMain->InplaceEditor()->OnPasteCut = [this](int Dropped) {
+        StbNote->Show(ToQString("セルには %1 文字までしか入りません（%2 文字を貼り付けませんでした）")
+                          .arg(SGMain->InplaceEditor()->maxLength())
+                          .arg(Dropped));
+    };
     NameSteps();
     SGMain->OnMouseDown = [this](TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
         SGMainMouseDown(Sender, Button, Shift, X, Y);

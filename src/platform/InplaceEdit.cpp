@@ -67,6 +67,15 @@ void TInplaceEdit::keyPressEvent(QKeyEvent* event) {
         redo();
         return;
     }
+    if (event->matches(QKeySequence::Paste)) {
+        const qsizetype room = maxLength() - text().size() + selectedText().size();
+        const qsizetype pasted = QGuiApplication::clipboard()->text().size();
+        QLineEdit::keyPressEvent(event);
+        if (pasted > room && OnPasteCut) {
+            OnPasteCut(static_cast<int>(pasted - room));
+        }
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -2,6 +2,8 @@
 
 #include <QLineEdit>
 
+#include <functional>
+
 class TStringGrid;
 
 // The grid's cell editor: a line edit that hands the grid's keys and its own
@@ -11,6 +13,9 @@ class TInplaceEdit : public QLineEdit {
 
 public:
     explicit TInplaceEdit(TStringGrid* grid);
+
+    // Told how many characters a paste left out, as the text holds no more than its maximum length.
+    std::function<void(int Dropped)> OnPasteCut;
 
 protected:
     bool event(QEvent* event) override;

@@ -314,22 +314,27 @@ TEST_F(ClipboardTest, AnOpenCellTakesAPasteUpTo256Characters) {
         const char* What;
         QString Pasted;
         QString Held;
+        const char* Said; // what the status bar says of a paste cut short; nothing new for the rest
     } cases[] = {
-        {"10 MiB on one line", line, QLatin1Char('1') + line.left(255)},
-        {"just enough to fill it", nines, QLatin1Char('1') + nines},
-        {"one more than that", nines + QLatin1Char('8'), QLatin1Char('1') + nines},
-        {"a full-width price", QString::fromUtf8("￥１，２００"), QString::fromUtf8("1￥１，２００")},
+        {"10 MiB on one line", line, QLatin1Char('1') + line.left(255),
+         "セルには 256 文字までしか入りません（10485505 文字を貼り付けませんでした）"},
+        {"just enough to fill it", nines, QLatin1Char('1') + nines, ""},
+        {"one more than that", nines + QLatin1Char('8'), QLatin1Char('1') + nines,
+         "セルには 256 文字までしか入りません（1 文字を貼り付けませんでした）"},
+        {"a full-width price", QString::fromUtf8("￥１，２００"), QString::fromUtf8("1￥１，２００"), ""},
     };
     for (const auto& c : cases) {
         GoTo(1, 4);
         Type(QStringLiteral("1"));
         QApplication::clipboard()->setText(c.Pasted);
+        const std::string before = Status();
         Press(Qt::Key_V, Qt::ControlModifier);
         ASSERT_TRUE(Grid()->EditorMode()) << c.What;
         const QString held = Grid()->InplaceEditor()->text();
         ASSERT_EQ(held.size(), c.Held.size()) << c.What; // before a text too long to print
         EXPECT_EQ(held, c.Held) << c.What;
         EXPECT_EQ(Cell(1, 4), FromQString(c.Held)) << c.What;
+        EXPECT_EQ(Status(), *c.Said ? std::string(c.Said) : before) << c.What;
         Press(Qt::Key_Escape);
     }
 }
