@@ -68,7 +68,7 @@ enum class TFileOpening { AsStep, AsStart };
 // The undo history's length for a sheet of ItemRows rows, within its memory bound.
 int StepLimit(int ItemRows);
 
-// Whether a pasted row gives its row anything: a mark, or a price or quantity that reads as a number.
+// Whether a pasted row gives its row anything: a price or quantity that reads as a number, or the mark.
 bool GivesARow(const TPastedRow& Pasted);
 
 class TFrmFR0010MN : public TForm {

@@ -6,10 +6,12 @@
 
 // What the status bar tells of a user's entry, paste or opened file: never more than happened.
 
-// A price (column 1) or quantity (column 2) that could not be read as a number, and was emptied.
+// A typed price (column 1) or quantity (column 2) that could not be read as a number, and was emptied.
 QString UnreadableMessage(const QString& text, int row, int col);
 
-QString PastedMessage(std::size_t rowsFilled, std::size_t valuesUnread, std::size_t linesLeftOut);
+// A block pasted: the rows it gave a value, the values it could not read or place, the lines beyond the sheet.
+QString PastedMessage(std::size_t rowsFilled, std::size_t valuesUnread, std::size_t valuesUnplaced,
+                      std::size_t linesLeftOut);
 
 QString NothingToPasteMessage();
 

@@ -49,61 +49,72 @@ private:
     qsizetype FFrom = 0;
 };
 
-std::vector<AnsiString> TabFields(QStringView line, std::size_t maxFields) {
-    std::vector<AnsiString> fields;
-    qsizetype from = 0;
-    while (fields.size() < maxFields) {
-        const qsizetype tab = line.indexOf(QLatin1Char('\t'), from);
-        fields.push_back(FromQString(line.mid(from, tab < 0 ? -1 : tab - from).toString()));
-        if (tab < 0) {
-            break;
-        }
-        from = tab + 1;
-    }
-    return fields;
-}
+// The fields of one line, one by one: tab-separated, or comma-separated with CSV's quotes.
+class TFields {
+public:
+    explicit TFields(QStringView line) : FLine(line), FTabs(line.contains(QLatin1Char('\t'))) {}
 
-std::vector<AnsiString> CommaFields(QStringView line, std::size_t maxFields) {
-    std::vector<AnsiString> fields;
-    qsizetype at = 0;
-    while (fields.size() < maxFields) {
+    std::optional<QString> Next() {
+        if (FAt > FLine.size()) {
+            return std::nullopt;
+        }
+        return FTabs ? NextSeparated() : NextQuoted();
+    }
+
+private:
+    QString NextSeparated() {
+        const qsizetype tab = FLine.indexOf(QLatin1Char('\t'), FAt);
+        const QString field = FLine.mid(FAt, tab < 0 ? -1 : tab - FAt).toString();
+        FAt = tab < 0 ? FLine.size() + 1 : tab + 1;
+        return field;
+    }
+
+    QString NextQuoted() {
         QString field;
-        if (at < line.size() && line[at] == QLatin1Char('"')) {
-            for (++at; at < line.size(); ++at) {
-                if (line[at] == QLatin1Char('"')) {
-                    if (at + 1 < line.size() && line[at + 1] == QLatin1Char('"')) {
-                        ++at;
+        if (FAt < FLine.size() && FLine[FAt] == QLatin1Char('"')) {
+            for (++FAt; FAt < FLine.size(); ++FAt) {
+                if (FLine[FAt] == QLatin1Char('"')) {
+                    if (FAt + 1 < FLine.size() && FLine[FAt + 1] == QLatin1Char('"')) {
+                        ++FAt;
                     } else {
-                        ++at;
+                        ++FAt;
                         break;
                     }
                 }
-                field += line[at];
+                field += FLine[FAt];
             }
         }
-        const qsizetype comma = line.indexOf(QLatin1Char(','), at);
-        field += line.mid(at, comma < 0 ? -1 : comma - at);
-        fields.push_back(FromQString(field));
-        if (comma < 0) {
-            break;
-        }
-        at = comma + 1;
+        const qsizetype comma = FLine.indexOf(QLatin1Char(','), FAt);
+        field += FLine.mid(FAt, comma < 0 ? -1 : comma - FAt);
+        FAt = comma < 0 ? FLine.size() + 1 : comma + 1;
+        return field;
     }
-    return fields;
-}
 
-std::vector<AnsiString> Fields(QStringView line, std::size_t maxFields) {
-    if (line.contains(QLatin1Char('\t'))) {
-        return TabFields(line, maxFields);
-    }
+    QStringView FLine;
+    bool FTabs;
+    qsizetype FAt = 0;
+};
+
+// A line's first fields; with `beyond`, the fields after them that hold anything are counted there.
+std::vector<AnsiString> Fields(QStringView line, std::size_t maxFields, std::size_t* beyond = nullptr) {
     // A spreadsheet copies a formatted number so; a CSV line quotes a field that holds commas.
-    if (line.contains(QLatin1Char(','))) {
+    if (!line.contains(QLatin1Char('\t')) && line.contains(QLatin1Char(','))) {
         AnsiString whole = FromQString(line.toString());
         if (IsUserNumber(whole)) {
             return {std::move(whole)};
         }
     }
-    return CommaFields(line, maxFields);
+    TFields fields(line);
+    std::vector<AnsiString> taken;
+    for (std::optional<QString> field; taken.size() < maxFields && (field = fields.Next());) {
+        taken.push_back(FromQString(*field));
+    }
+    if (beyond) {
+        for (std::optional<QString> field; (field = fields.Next());) {
+            *beyond += field->trimmed().isEmpty() ? 0 : 1;
+        }
+    }
+    return taken;
 }
 
 AnsiString Trimmed(const AnsiString& field) {
@@ -165,12 +176,14 @@ TPastedBlock QuotationRows(TLines& lines, int rows) {
 }
 
 // A line a row, from the given row down, taking the price and quantity from the fields at the places given.
+// Unless the columns are named, a field right of them has nowhere to go and is counted.
 TPastedBlock ColumnRows(TLines& lines, std::optional<std::size_t> priceAt, std::optional<std::size_t> quantityAt,
-                        int row, int rows) {
+                        int row, int rows, bool named) {
     TPastedBlock block;
+    block.Named = named;
     const std::size_t wanted = std::max(priceAt.value_or(0), quantityAt.value_or(0)) + 1;
     for (int r = row; r < rows && !lines.AtEnd(); ++r) {
-        const std::vector<AnsiString> fields = Fields(lines.Next(), wanted);
+        const std::vector<AnsiString> fields = Fields(lines.Next(), wanted, named ? nullptr : &block.Unplaced);
         block.Rows.push_back({r, FieldAt(fields, priceAt), FieldAt(fields, quantityAt), std::nullopt});
     }
     block.LeftOut = lines.CountRest();
@@ -193,11 +206,13 @@ TPastedBlock ReadPastedBlock(QStringView text, int col, int row, int rows) {
     const std::optional<std::size_t> priceAt = ColumnNamed(captions, "単価");
     const std::optional<std::size_t> quantityAt = ColumnNamed(captions, "数量");
     if (IsQuotationCaption(captions) || priceAt || quantityAt) {
-        TPastedBlock block = IsQuotationCaption(captions) ? QuotationRows(lines, rows)
-                                                          : ColumnRows(lines, priceAt, quantityAt, row, rows);
+        if (!IsQuotationCaption(captions)) {
+            return ColumnRows(lines, priceAt, quantityAt, row, rows, true);
+        }
+        TPastedBlock block = QuotationRows(lines, rows);
         block.Named = true;
         return block;
     }
     lines = fromTheTop;
-    return col == 1 ? ColumnRows(lines, 0, 1, row, rows) : ColumnRows(lines, std::nullopt, 0, row, rows);
+    return col == 1 ? ColumnRows(lines, 0, 1, row, rows, false) : ColumnRows(lines, std::nullopt, 0, row, rows, false);
 }

@@ -20,6 +20,7 @@ struct TPastedRow {
 struct TPastedBlock {
     std::vector<TPastedRow> Rows; // in the order of the lines
     std::size_t LeftOut = 0;      // lines that did not fit the sheet
+    std::size_t Unplaced = 0;     // fields, not blank, right of the columns an unnamed block fills
     bool Named = false;           // read by its caption line: a quotation, or named columns
 };
 
@@ -32,7 +33,7 @@ struct TPastedBlock {
 //   quantity and mark, wherever the current cell is; blank lines and its two totals lines are no rows.
 // - A block whose first line names 単価 or 数量 columns gives those columns, from the current row down.
 // - Any other block gives the current column and, from the price, the quantity too, from the current
-//   row down; a field a line lacks leaves its cell alone.
+//   row down; a field a line lacks leaves its cell alone, and one right of those columns is counted.
 // Lines beyond what the sheet can take are only counted, so the time a huge text costs beyond them
 // is a scan for line ends.
 TPastedBlock ReadPastedBlock(QStringView text, int col, int row, int rows);

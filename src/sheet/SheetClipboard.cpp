@@ -34,18 +34,18 @@ void TFrmFR0010MN::CopyCell() {
 }
 
 // Each row the block gives is committed as a typed entry, and the totals once at the end. A block that
-// gives no row a number is taken for something else on the clipboard, or fits nowhere, and changes nothing.
+// gives no row a value is taken for something else on the clipboard, or fits nowhere, and changes nothing.
 void TFrmFR0010MN::PasteBlock() {
     // A cell open where the block goes is closed first, its typing a step of its own.
     SGMain->HideEditor();
     const TPastedBlock block =
         ReadPastedBlock(QGuiApplication::clipboard()->text(), SGMain->Col(), SGMain->Row(), SGMain->RowCount());
     if (std::none_of(block.Rows.begin(), block.Rows.end(), GivesARow)) {
-        StbNote->Show(block.LeftOut > 0 ? PastedMessage(0, 0, block.LeftOut) : NothingToPasteMessage());
+        StbNote->Show(block.LeftOut > 0 ? PastedMessage(0, 0, 0, block.LeftOut) : NothingToPasteMessage());
         return;
     }
     const TPastedCount count = ApplyPastedRows(block);
     RecalcTotals();
     RecordStep(ToQString("%1行の貼り付け").arg(count.Filled), 1, SGMain->RowCount() - 1, false);
-    StbNote->Show(PastedMessage(count.Filled, count.Unread, block.LeftOut));
+    StbNote->Show(PastedMessage(count.Filled, count.Unread, block.Unplaced, block.LeftOut));
 }

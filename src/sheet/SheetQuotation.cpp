@@ -8,27 +8,40 @@
 #include <QLineEdit>
 
 bool GivesARow(const TPastedRow& Pasted) {
-    return Pasted.Marked || (Pasted.Price && IsUserNumber(*Pasted.Price)) ||
+    return Pasted.Marked.value_or(false) || (Pasted.Price && IsUserNumber(*Pasted.Price)) ||
            (Pasted.Quantity && IsUserNumber(*Pasted.Quantity));
 }
 
-// Each row the block gives is committed as a typed entry; the totals are the caller's.
+namespace {
+
+bool IsUnread(const std::optional<AnsiString>& Value) {
+    return Value && !ReadUserNumber(*Value).Read;
+}
+
+} // namespace
+
+// Each row the block gives something is committed as a typed entry; the totals are the caller's. What
+// cannot be read leaves its cell as it was, and a row given nothing is left whole, its mark included.
 TPastedCount TFrmFR0010MN::ApplyPastedRows(const TPastedBlock& Block) {
     std::vector<bool> filled(static_cast<std::size_t>(SGMain->RowCount()));
     TPastedCount count;
     for (const TPastedRow& pasted : Block.Rows) {
-        if (pasted.Price) {
+        count.Unread += (IsUnread(pasted.Price) ? 1 : 0) + (IsUnread(pasted.Quantity) ? 1 : 0);
+        if (!GivesARow(pasted)) {
+            continue;
+        }
+        if (pasted.Price && !IsUnread(pasted.Price)) {
             SGMain->Cells[PriceCol][pasted.Row] = *pasted.Price;
         }
-        if (pasted.Quantity) {
+        if (pasted.Quantity && !IsUnread(pasted.Quantity)) {
             SGMain->Cells[QuantityCol][pasted.Row] = *pasted.Quantity;
         }
         if (pasted.Marked) {
             SGMain->Cells[LabelCol][pasted.Row] =
                 *pasted.Marked ? SubtotalMark + IntToStr(pasted.Row) : IntToStr(pasted.Row);
         }
-        count.Unread += CommitRow(pasted.Row).size();
-        if (GivesARow(pasted) && !filled[static_cast<std::size_t>(pasted.Row)]) {
+        CommitRow(pasted.Row); // finds nothing unread: only values read were written
+        if (!filled[static_cast<std::size_t>(pasted.Row)]) {
             filled[static_cast<std::size_t>(pasted.Row)] = true;
             ++count.Filled;
         }

@@ -108,7 +108,7 @@ TEST_F(ClipboardTest, WhatLiesBelowTheLastRowOrRightOfTheQuantityIsLeftOut) {
     EXPECT_EQ(Cell(2, 100), "4");
     EXPECT_EQ(Cell(3, 99), "2") << "the amount is the product, not the third field";
     EXPECT_EQ(Cell(3, 100), "12");
-    EXPECT_EQ(Status(), "2行を貼り付けました（入りきらない 3 行）");
+    EXPECT_EQ(Status(), "2行を貼り付けました（入りきらない値 2 個、入りきらない 3 行）");
     ExpectRowsAddUp();
 
     QLabel* ready = Form->StbInfo->findChild<QLabel*>();
@@ -264,12 +264,28 @@ TEST_F(ClipboardTest, PastedFormsFillTheSheetAsTheyReadAndTheMessageTellsWhatHap
          "貼り付ける数値がありません"},
         {"numbers among words",
          QString::fromUtf8("abc\t2\nxyz\n"),
-         {"×2", "×100", "30×100"},
+         {"10×2", "20×100", "30×100"},
+         "1行を貼り付けました（読めない値 2 個）"},
+        {"a note with one number",
+         QString::fromUtf8("お見積番号\n20261213\n有効期限 30日"),
+         {"10×100", "20261213×100", "30×100"},
          "1行を貼り付けました（読めない値 2 個）"},
         {"invalid UTF-8",
          QString::fromUtf8("\xff\xfe\n12\n"),
-         {"×100", "12×100", "30×100"},
+         {"10×100", "12×100", "30×100"},
          "1行を貼り付けました（読めない値 1 個）"},
+        {"as Japanese accounts write them",
+         QString::fromUtf8("1,200円\t３\nー５００\t2\n△500\t▲1"),
+         {"1200×3", "-500×2", "-500×-1"},
+         "3行を貼り付けました"},
+        {"fields with nowhere to go",
+         QStringLiteral("1\t2\t3\n4,5,6,7\n12,34"),
+         {"1×2", "4×5", "12×34"},
+         "3行を貼り付けました（入りきらない値 3 個）"},
+        {"a quotation with no value to read",
+         QString::fromUtf8("番号\t単価\t数量\t金額\t小計対象\r\n3\tx\t\t\t\r\n2\t\t\t\t\r\n"),
+         {"10×100", "20×100", "30×100"},
+         "貼り付ける数値がありません"},
         {"a quotation naming no row of the sheet",
          QString::fromUtf8("番号\t単価\t数量\t金額\t小計対象\r\n101\t5\t5\t25\t\r\n0\t6\t6\t36\t\r\n"),
          {"10×100", "20×100", "30×100"},
@@ -303,6 +319,22 @@ TEST_F(ClipboardTest, PastedFormsFillTheSheetAsTheyReadAndTheMessageTellsWhatHap
         EXPECT_EQ(Status(), c.Message);
         ExpectRowsAddUp();
     }
+}
+
+// A quotation row that gives nothing to read leaves its row whole: an empty 小計対象 is no value.
+TEST_F(ClipboardTest, AQuotationRowWithNothingToReadKeepsItsMark) {
+    Enter(1, 2, QStringLiteral("10"));
+    DoubleClickCell(0, 2);
+    ASSERT_EQ(Cell(0, 2), "* 2");
+    GoTo(1, 5);
+    Paste(QString::fromUtf8("番号\t単価\t数量\t金額\t小計対象\r\n2\t\t\t\t\r\n"));
+    EXPECT_EQ(Cell(0, 2), "* 2");
+    EXPECT_EQ(Cell(1, 2), "10");
+    EXPECT_EQ(Status(), "貼り付ける数値がありません");
+
+    Paste(QString::fromUtf8("番号\t単価\t数量\t金額\t小計対象\r\n2\t7\t\t\t\r\n"));
+    EXPECT_EQ(Cell(0, 2), "2") << "a row that gives a value takes the quotation's mark";
+    EXPECT_EQ(Cell(1, 2), "7");
 }
 
 // State: an open price cell holding "1". Action: Ctrl+V. Expected: the editor, and the cell it writes on

@@ -420,8 +420,8 @@ Action RandomAction(std::mt19937_64& random) {
     switch (action.What) {
     case Kind::Type: {
         // Mostly few distinct digits, so that a text typed over itself comes up often.
-        static const char* const typed[] = {"5", "5", "5", "1", "2", "0", "9", "12", "40", "-", "+",
-                                            " ", "a", "x", "$", "F", ",", ".", "１", "２", "7", "3"};
+        static const char* const typed[] = {"5", "5", "5", "1", "2", "0",  "9",  "12", "40", "-",  "+",  " ", "a",
+                                            "x", "$", "F", ",", ".", "１", "２", "7",  "3",  "円", "ー", "△"};
         action.Text = QString::fromUtf8(typed[below(std::size(typed))]);
         break;
     }
@@ -1021,9 +1021,21 @@ std::optional<std::string> RandomActionTest::Check(const Action& done, const std
         }
         break;
     case Kind::Paste:
-    case Kind::PasteBlock:
-        if (!editedBefore && Grid()->hasFocus()) {
-            const Reference::Pasted pasted = Reference::Paste(done.Text, Grid()->Col(), Grid()->Row(), before);
+    case Kind::PasteBlock: {
+        // A block goes to the sheet also from an open cell, whose typing is committed first, as Enter would.
+        const bool block = done.Text.contains(QLatin1Char('\t')) || done.Text.contains(QLatin1Char('\n')) ||
+                           done.Text.contains(QLatin1Char('\r'));
+        if ((!editedBefore || block) && Grid()->hasFocus()) {
+            std::vector<std::string> committed = before;
+            if (editedBefore) {
+                const std::size_t at = static_cast<std::size_t>(editedBefore->Y * cols);
+                const Reference::Wide price = Reference::ReadUserNumber(before[at + 1]).value_or(0);
+                const Reference::Wide quantity = Reference::ReadUserNumber(before[at + 2]).value_or(0);
+                committed[at + 1] = Reference::CellText(price);
+                committed[at + 2] = Reference::CellText(quantity);
+                committed[at + 3] = Reference::CellText(price * quantity);
+            }
+            const Reference::Pasted pasted = Reference::Paste(done.Text, Grid()->Col(), Grid()->Row(), committed);
             if (after != pasted.Cells) {
                 return "the pasted block did not fill the rows as a second reading of it does";
             }
@@ -1032,6 +1044,7 @@ std::optional<std::string> RandomActionTest::Check(const Action& done, const std
             }
         }
         break;
+    }
     case Kind::Enter:
         if (editedBefore && !editing) {
             // The row as a user's numbers read: what cannot be read emptied, and the status bar saying so.

@@ -97,6 +97,7 @@ Pasted Paste(const QString& text, int col, int row, std::vector<std::string> cel
 
     std::vector<Given> given;
     std::size_t leftOut = 0;
+    std::size_t unplaced = 0; // fields right of the columns an unnamed block fills
     const std::vector<std::string> captions = lines.isEmpty() ? std::vector<std::string>() : LineFields(lines[0]);
     const std::vector<std::string> quotation{"番号", "単価", "数量", "金額", "小計対象"};
     std::vector<std::string> firstFive;
@@ -140,11 +141,18 @@ Pasted Paste(const QString& text, int col, int row, std::vector<std::string> cel
             }
             const std::vector<std::string> fields = LineFields(lines[i]);
             given.push_back({r, FieldAt(fields, price), FieldAt(fields, quantity), std::nullopt});
+            for (std::size_t at = col == 1 ? 2 : 1; !named && at < fields.size(); ++at) {
+                unplaced += Trimmed(fields[at]).empty() ? 0 : 1;
+            }
         }
     }
 
     const auto gives = [](const Given& g) {
-        return g.Marked || (g.Price && IsNumber(*g.Price)) || (g.Quantity && IsNumber(*g.Quantity));
+        return g.Marked.value_or(false) || (g.Price && IsNumber(*g.Price)) || (g.Quantity && IsNumber(*g.Quantity));
+    };
+    // A value that cannot be read changes nothing; a blank one empties its cell in a row that is pasted.
+    const auto readable = [](const std::optional<std::string>& value) {
+        return value && ReadUserNumber(*value).has_value();
     };
     if (std::none_of(given.begin(), given.end(), gives) && leftOut == 0) {
         return {cells, "貼り付ける数値がありません"};
@@ -155,36 +163,38 @@ Pasted Paste(const QString& text, int col, int row, std::vector<std::string> cel
     std::vector<bool> filled(LastRow + 1);
     std::size_t unread = 0;
     for (const Given& g : given) {
-        const std::size_t at = static_cast<std::size_t>(g.Row * Columns);
-        if (g.Price) {
-            cells[at + 1] = *g.Price;
+        unread += (g.Price && !readable(g.Price)) + (g.Quantity && !readable(g.Quantity));
+        if (!gives(g)) {
+            continue;
         }
-        if (g.Quantity) {
-            cells[at + 2] = *g.Quantity;
+        const std::size_t at = static_cast<std::size_t>(g.Row * Columns);
+        if (readable(g.Price)) {
+            cells[at + 1] = CellText(*ReadUserNumber(*g.Price));
+        }
+        if (readable(g.Quantity)) {
+            cells[at + 2] = CellText(*ReadUserNumber(*g.Quantity));
         }
         if (g.Marked) {
             cells[at] = (*g.Marked ? "* " : "") + std::to_string(g.Row);
         }
-        const std::optional<Wide> price = ReadUserNumber(cells[at + 1]);
-        const std::optional<Wide> quantity = ReadUserNumber(cells[at + 2]);
-        unread += !price + !quantity;
-        cells[at + 1] = CellText(price.value_or(0));
-        cells[at + 2] = CellText(quantity.value_or(0));
-        cells[at + 3] = CellText(price.value_or(0) * quantity.value_or(0));
-        if (gives(g)) {
-            filled[static_cast<std::size_t>(g.Row)] = true;
-        }
+        const Wide price = ReadUserNumber(cells[at + 1]).value_or(0);
+        const Wide quantity = ReadUserNumber(cells[at + 2]).value_or(0);
+        cells[at + 3] = CellText(price * quantity);
+        filled[static_cast<std::size_t>(g.Row)] = true;
     }
     std::string message = std::to_string(std::count(filled.begin(), filled.end(), true)) + "行を貼り付けました";
     std::vector<std::string> details;
     if (unread > 0) {
         details.push_back("読めない値 " + std::to_string(unread) + " 個");
     }
+    if (unplaced > 0) {
+        details.push_back("入りきらない値 " + std::to_string(unplaced) + " 個");
+    }
     if (leftOut > 0) {
         details.push_back("入りきらない " + std::to_string(leftOut) + " 行");
     }
-    if (!details.empty()) {
-        message += "（" + details[0] + (details.size() > 1 ? "、" + details[1] : "") + "）";
+    for (std::size_t i = 0; i < details.size(); ++i) {
+        message += (i == 0 ? "（" : "、") + details[i] + (i + 1 == details.size() ? "）" : "");
     }
     return {cells, message};
 }
