@@ -28,6 +28,9 @@ void TFrmFR0010MN::SGMainDrawCell(TObject*, int ACol, int ARow, TRect Rect, TGri
         } else {
             canvas->Brush.Color = clWhite;
         }
+        // The grid gives the current cell the selection's text colour while it lacks the focus, made for
+        // the selection's background, not the row's.
+        canvas->Font.Color = clWindowText;
         canvas->FillRect(Rect);
     }
     const AnsiString text = SGMain->DisplayText(ACol, ARow);

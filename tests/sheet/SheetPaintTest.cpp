@@ -7,6 +7,9 @@
 #include <QLineEdit>
 #include <QPixmap>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 class SheetPaintTest : public SheetTest {
@@ -91,11 +94,35 @@ TEST_F(SheetPaintTest, RowLabelsAreRightAlignedAndHeadersLeftAligned) {
               -1);
 }
 
-TEST_F(SheetPaintTest, CurrentCellKeepsItsColourWhenTheGridIsNotFocused) {
-    ClickCell(2, 6);
-    Form->EdtGokei->setFocus();
-    const QImage image = Shot();
-    EXPECT_EQ(Background(image, Grid()->CellRect(2, 6)), QColor(255, 255, 255));
+// WCAG's contrast ratio of two colours.
+double Contrast(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& c) {
+        const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const auto [dark, light] = std::minmax(luminance(a), luminance(b));
+    return (light + 0.05) / (dark + 0.05);
+}
+
+// State: a number in the current cell, of a plain and of a marked row. Action: the focus goes to a total
+// field. Expected: the cell keeps its row's colour, and its figure stands out from it as WCAG asks.
+TEST_F(SheetPaintTest, CurrentCellKeepsItsColourAndStaysReadableWhenTheGridIsNotFocused) {
+    Grid()->Cells[0][8] = "* 8";
+    for (const auto& [row, colour] : {std::pair{6, QColor(255, 255, 255)}, std::pair{8, QColor(255, 255, 0)}}) {
+        Enter(2, row, QStringLiteral("88888"));
+        ClickCell(2, row);
+        Form->EdtGokei->setFocus();
+        const QImage image = Shot();
+        const TRect rect = Grid()->CellRect(2, row);
+        ASSERT_EQ(Background(image, rect), colour) << "row " << row;
+        double best = 1;
+        for (int x = rect.Left + 1; x < rect.Right - 1; ++x) {
+            for (int y = rect.Top + 1; y < rect.Bottom - 1; ++y) {
+                best = std::max(best, Contrast(image.pixelColor(x, y), colour));
+            }
+        }
+        EXPECT_GE(best, 4.5) << "row " << row;
+    }
 }
 
 } // namespace
