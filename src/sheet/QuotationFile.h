@@ -14,6 +14,7 @@
 std::string QuotationFileBytes(const QString& Text);
 
 // The rows a file's bytes give a sheet of item rows 1 to Rows - 1: those of a quotation, or of a block
-// whose first line names its 単価 or 数量 columns, from row 1 down. Nothing for anything else, such as
-// bytes that are no UTF-8 text.
+// whose first line names its 単価 or 数量 columns, from row 1 down, tab- or comma-separated. The text is
+// UTF-8 (with or without a byte-order mark), UTF-16 with a byte-order mark, or else Shift_JIS as Windows
+// writes it (CP932). Nothing for anything else, such as bytes that are none of these.
 std::optional<TPastedBlock> ReadQuotationFile(std::string_view Bytes, int Rows);

@@ -3,6 +3,8 @@
 #include "platform/QtText.h"
 #include "sheet/Quotation.h"
 
+#include <QStringEncoder>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -51,11 +53,36 @@ TEST(QuotationFile, ReadsAQuotationOrANamedBlockAndNothingElse) {
         {"a settings file", "[TAX]\r\nRATE=0.08\r\n"},
         {"binary bytes", "\x7F"
                          "ELF\x02\x01\x01\0\0\0"s},
-        {"a quotation that is no UTF-8", "\xEF\xBB\xBF\x94\xD4\x8D\x86\t\x92\x50\x89\xBF\r\n"},
+        {"Shift_JIS after UTF-8's byte-order mark", "\xEF\xBB\xBF\x94\xD4\x8D\x86\t\x92\x50\x89\xBF\r\n"},
+        {"neither UTF-8 nor Shift_JIS", "\x92\x50\x89\xBF\x81\x7F\r\n1\r\n"},
         {"UTF-8 with a broken character in it", written.substr(0, 5) + "\xC3" + written.substr(5)},
     };
     for (const auto& c : refused) {
         EXPECT_FALSE(ReadQuotationFile(c.Bytes, 101)) << c.Name;
+    }
+}
+
+// Excel writes CSV in Windows' Shift_JIS and 「Unicode テキスト」 in UTF-16 with a byte-order mark.
+TEST(QuotationFile, ReadsWhatJapaneseSpreadsheetsWrite) {
+    const QString table = QString::fromUtf8("品名\t単価\t数量\r\n①茶～\t1,200\t3\r\n");
+    const auto bytes = [](const QByteArray& encoded) { return std::string(encoded.constData(), encoded.size()); };
+    const struct {
+        const char* Name;
+        std::string Bytes;
+    } files[] = {
+        {"CP932 CSV", "\x95\x69\x96\xBC,\x92\x50\x89\xBF,\x90\x94\x97\xCA\r\n"
+                      "\x87\x40\x92\x83\x81\x60,\"1,200\",3\r\n"},
+        {"UTF-16 LE", "\xFF\xFE"s + bytes(QStringEncoder(QStringEncoder::Utf16LE).encode(table))},
+        {"UTF-16 BE", "\xFE\xFF"s + bytes(QStringEncoder(QStringEncoder::Utf16BE).encode(table))},
+        {"UTF-8 without a byte-order mark", bytes(table.toUtf8())},
+    };
+    for (const auto& c : files) {
+        const std::optional<TPastedBlock> block = ReadQuotationFile(c.Bytes, 101);
+        ASSERT_TRUE(block) << c.Name;
+        ASSERT_EQ(block->Rows.size(), 1u) << c.Name;
+        EXPECT_EQ(block->Rows[0].Row, 1) << c.Name;
+        EXPECT_EQ(block->Rows[0].Price, AnsiString("1,200")) << c.Name;
+        EXPECT_EQ(block->Rows[0].Quantity, AnsiString("3")) << c.Name;
     }
 }
 
