@@ -1,5 +1,6 @@
 #include "about/FR0000AB.h"
 
+#include "platform/DialogFrame.h"
 #include "platform/Graphics.h"
 #include "platform/QtText.h"
 #include "ui/AppFiles.h"
@@ -41,8 +42,7 @@ QLabel* NoticeLine(QWidget* parent, const char* text, int top) {
 
 TAboutBox::TAboutBox(QWidget* Owner) : TForm(Owner) {
     setObjectName(QStringLiteral("AboutBox"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(DialogFrame);
     setFixedSize(ClientWidth, ClientHeight);
     SetFont(this, LayoutFont("ＭＳ Ｐゴシック", -12, clWindowText));
     QPalette palette = this->palette();

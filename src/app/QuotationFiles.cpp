@@ -2,6 +2,8 @@
 
 #include "app/Draft.h"
 #include "platform/AtomicFile.h"
+#include "platform/DialogFrame.h"
+#include "platform/FileDialogColumns.h"
 #include "platform/Dialogs.h"
 #include "platform/Folders.h"
 #include "platform/QtText.h"
@@ -27,9 +29,17 @@ AnsiString AskForFile(TFrmFR0010MN* Form, QFileDialog::AcceptMode Mode) {
     QFileDialog dialog(Form);
     dialog.setAcceptMode(Mode);
     dialog.setFileMode(Mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog.setNameFilters({ToQString("見積ファイル (*.tsv)"), ToQString("すべてのファイル (*)")});
+    // What spreadsheets write opens too: CSV, and 「Unicode テキスト」 as .txt. A save is always a .tsv.
+    if (Mode == QFileDialog::AcceptOpen) {
+        dialog.setNameFilters({ToQString("見積・表計算ファイル (*.tsv *.csv *.txt)"), ToQString("見積ファイル (*.tsv)"),
+                               ToQString("CSV ファイル (*.csv)"), ToQString("すべてのファイル (*)")});
+    } else {
+        dialog.setNameFilters({ToQString("見積ファイル (*.tsv)"), ToQString("すべてのファイル (*)")});
+    }
     dialog.setDefaultSuffix(QStringLiteral("tsv"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    KeepDialogFrame(&dialog);
+    ShowColumnsWhole(&dialog);
     if (Form->FFile->Path.empty()) {
         dialog.setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     } else {

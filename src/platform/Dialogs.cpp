@@ -1,5 +1,6 @@
 #include "platform/Dialogs.h"
 
+#include "platform/DialogFrame.h"
 #include "platform/Graphics.h"
 #include "platform/QtText.h"
 #include "platform/Windows.h"
@@ -109,8 +110,7 @@ QPushButton* DefaultButtonOf(const QWidget* Form) {
 } // namespace
 
 TMessageForm::TMessageForm(const AnsiString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons) {
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(DialogFrame);
     SetFont(this, LayoutFont("ＭＳ Ｐゴシック", 12, clWindowText));
     setWindowTitle(QString::fromUtf8(CaptionFor(DlgType)));
 

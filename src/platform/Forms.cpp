@@ -1,6 +1,7 @@
 #include "platform/Forms.h"
 
 #include "platform/Accessible.h"
+#include "platform/DialogFrame.h"
 #include "platform/Dialogs.h"
 #include "platform/QtText.h"
 #include "platform/Windows.h"
@@ -11,7 +12,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QTimer>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
 
@@ -206,19 +206,11 @@ void TForm::changeEvent(QEvent* event) {
     if (event->type() != QEvent::WindowStateChange) {
         return;
     }
-    const bool wasMinimized = static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized;
-    const bool isMinimized = windowState() & Qt::WindowMinimized;
-    if (!wasMinimized && isMinimized && !(windowFlags() & Qt::WindowMinimizeButtonHint)) {
-        // A window without a minimise box stays: some window managers (openbox) offer minimise for every
-        // dialog whatever its hints say, and a modal one hidden away would leave the program unanswerable.
-        QTimer::singleShot(0, this, [this] {
-            if (isVisible()) { // not closed meanwhile
-                showNormal();
-                activateWindow();
-            }
-        });
+    if (RefuseMinimise(this, event)) {
         return;
     }
+    const bool wasMinimized = static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized;
+    const bool isMinimized = windowState() & Qt::WindowMinimized;
     if (ProgramChangesWindowState(event->spontaneous())) {
         return;
     }

@@ -1,6 +1,7 @@
 #include "tax/FR0020TX.h"
 
 #include "app/FR0010MN.h"
+#include "platform/DialogFrame.h"
 #include "platform/Graphics.h"
 #include "platform/QtText.h"
 #include "platform/SysUtils.h"
@@ -120,8 +121,7 @@ bool LimitInput(QLineEdit* edit, QEvent* event) {
 
 TFrmFR0020TX::TFrmFR0020TX(QWidget* Owner) : TForm(Owner) {
     // A fixed dialog frame with the close box only.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(DialogFrame);
     SetCaption("税率設定");
     SetFont(this, LayoutFont("ＭＳ Ｐゴシック", -12, clWindowText));
     setFixedSize(232, 93);

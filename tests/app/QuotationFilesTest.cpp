@@ -8,6 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QDateTime>
+#include <QHeaderView>
+#include <QLocale>
+#include <QTreeView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -306,6 +310,37 @@ TEST_F(QuotationFilesTest, WhatIsNoQuotationFileIsRefusedAndChangesNothing) {
         EXPECT_EQ(Fields(), fields);
         EXPECT_EQ(Form->FSteps->count(), steps);
         EXPECT_EQ(Caption(), "Kalnor");
+    }
+}
+
+// Open and Save As: a dialog's frame, a minimise undone, each column title and date shown whole, and
+// Open offering what spreadsheets write.
+TEST_F(QuotationFilesTest, TheFileDialogsAreFramedAsDialogsAndShowTheirColumnsWhole) {
+    FileFixture::WriteBytes(PathOf("見積.csv"), "");
+    for (const auto& [key, modifiers, filter] :
+         {std::tuple{Qt::Key_O, Qt::KeyboardModifiers(Qt::ControlModifier), "見積・表計算ファイル (*.tsv *.csv *.txt)"},
+          std::tuple{Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier, "見積ファイル (*.tsv)"}}) {
+        AnswerNextModal([filter](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->nameFilters().front(), ToQString(filter));
+            EXPECT_FALSE(dialog->windowFlags() & (Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint));
+            dialog->showMinimized();
+            EXPECT_TRUE(QTest::qWaitFor([dialog] { return !dialog->isMinimized(); }, 2000));
+            auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+            ASSERT_NE(view, nullptr);
+            const QHeaderView* header = view->header();
+            for (int section = 0; section < header->count(); ++section) {
+                EXPECT_GE(header->sectionSize(section), header->sectionSizeHint(section)) << section;
+            }
+            const QString date =
+                QLocale::system().toString(QDateTime(QDate(2026, 12, 28), QTime(23, 58)), QLocale::ShortFormat);
+            EXPECT_GT(header->sectionSize(3), view->fontMetrics().horizontalAdvance(date)) << "the date column";
+            EXPECT_TRUE(QTest::qWaitFor([view] { return view->header()->length() <= view->viewport()->width(); }, 2000))
+                << view->header()->length() << " wide in " << view->viewport()->width();
+            dialog->reject();
+        });
+        Press(key, modifiers);
     }
 }
 
