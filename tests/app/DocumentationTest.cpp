@@ -33,8 +33,12 @@ struct Help {
 
 std::vector<Help> JapaneseHelp() {
     const QString readme = SourceText("README.md");
+    // The page as read, its break points standing for the ends of its phrases.
+    const QString page = SourceText("packaging/ja/kalnor.1")
+                             .replace(QStringLiteral("\\:"), QStringLiteral(" "))
+                             .remove(QStringLiteral("\\c\n"));
     return {{"the README's Japanese part", readme.left(readme.indexOf(QStringLiteral("\n## About Kalnor")))},
-            {"the Japanese manual page", SourceText("packaging/ja/kalnor.1")}};
+            {"the Japanese manual page", page}};
 }
 
 // A caption as the help writes it: 元に戻す for 元に戻す(&U).

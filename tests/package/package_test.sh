@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the Debian package from the build folder given and checks it as Debian's tools do: the desktop
 # entry, the AppStream metainfo and lintian on the package; an error from any of them, or a warning from
-# lintian, fails the test. man shows the English manual page, and the Japanese one in a Japanese locale.
+# lintian, fails the test. man shows the English manual page, and the Japanese one in a Japanese locale,
+# and groff has nothing to warn of in either.
 # Then runs the unpacked kalnor as an ordinary user: the rate is the user's own, read until the first
 # save from an administrator's file beside the executable; the same as root, who may write its folder;
 # and a copy of it as root from a folder of its own, where the settings stay beside the executable.
@@ -22,6 +23,8 @@ lintian --fail-on error,warning --tag-display-limit 0 --display-info "$deb"
 for page in "C.UTF-8:add up a quotation" "ja_JP.UTF-8:見積の合計・税額・総計を計算する"; do
     shown=$(LANG=${page%%:*} LC_ALL=${page%%:*} MANPATH=$work/root/usr/share/man MANWIDTH=80 man -P cat kalnor 2>&1)
     grep -qF "kalnor - ${page#*:}" <<<"$shown" || { echo "man kalnor under ${page%%:*} shows: $shown" >&2; exit 1; }
+    warned=$(LANG=${page%%:*} LC_ALL=${page%%:*} MANPATH=$work/root/usr/share/man man --warnings -P cat kalnor 2>&1 >/dev/null)
+    [[ -z $warned ]] || { echo "man --warnings kalnor under ${page%%:*} says: $warned" >&2; exit 1; }
 done
 
 root=$work/root
