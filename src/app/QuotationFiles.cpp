@@ -104,8 +104,10 @@ bool TFrmFR0010MN::LoadQuotationFile(const AnsiString& Path, TFileOpening How) {
         return false;
     }
     const TPastedCount count = LoadQuotation(*block);
-    // The drafts folder holds no quotation of the user's: what opens from there belongs to no file.
-    auto file = std::make_shared<TSheetFile>(TSheetFile{LiesIn(Path, DraftFolder()) ? AnsiString() : Path});
+    // The drafts folder holds no quotation of the user's, and a save would drop what a file of another
+    // form (a spreadsheet's CSV, a table with more columns) holds: what opens so belongs to no file.
+    const bool saveable = IsQuotationFileAsWritten(bytes) && !LiesIn(Path, DraftFolder());
+    auto file = std::make_shared<TSheetFile>(TSheetFile{saveable ? Path : AnsiString()});
     if (How == TFileOpening::AsStep) {
         RecordStep(ToQString("%1 を開く").arg(NameOf(Path)), 1, SGMain->RowCount() - 1, false, std::move(file));
     } else {

@@ -1,5 +1,7 @@
 #include "sheet/QuotationFile.h"
 
+#include "sheet/Quotation.h"
+
 #include <QByteArray>
 #include <QStringDecoder>
 
@@ -36,6 +38,14 @@ std::optional<QString> FileText(std::string_view Bytes) {
 std::string QuotationFileBytes(const QString& Text) {
     const QByteArray utf8 = Text.toUtf8();
     return std::string(ByteOrderMark) + std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+}
+
+bool IsQuotationFileAsWritten(std::string_view Bytes) {
+    static const std::string captions = [] {
+        const QString text = QuotationText({}, {});
+        return QuotationFileBytes(text.left(text.indexOf(QLatin1Char('\n')) + 1));
+    }();
+    return Bytes.starts_with(captions);
 }
 
 std::optional<TPastedBlock> ReadQuotationFile(std::string_view Bytes, int Rows) {

@@ -344,6 +344,24 @@ TEST_F(QuotationFilesTest, TheFileDialogsAreFramedAsDialogsAndShowTheirColumnsWh
     }
 }
 
+// A spreadsheet's CSV opens into a sheet of no file, so that Ctrl+S asks for a name and the CSV, with its
+// 品名 column, stays as it was.
+TEST_F(QuotationFilesTest, AFileOfAnotherFormOpensIntoASheetOfNoFile) {
+    const std::string csv = PathOf("見積.csv");
+    const std::string table = "\x95\x69\x96\xBC,\x92\x50\x89\xBF,\x90\x94\x97\xCA\r\n"
+                              "\x87\x40\x92\x83,\"1,250\",4\r\n";
+    FileFixture::WriteBytes(csv, table);
+    ASSERT_TRUE(Form->OpenQuotationFile(csv));
+    EXPECT_EQ(Cell(1, 1), "1250");
+    EXPECT_EQ(Cell(3, 1), "5000");
+    EXPECT_EQ(Caption(), "Kalnor");
+    EXPECT_EQ(StatusMessage(), ToQString("見積.csv を開きました（1行）"));
+    ThroughTheDialog(Qt::Key_S, Qt::ControlModifier, PathOf("見積.tsv"));
+    EXPECT_EQ(FileFixture::ReadBytes(csv), table);
+    EXPECT_NE(FileFixture::ReadBytes(PathOf("見積.tsv")).find("1\t1250\t4\t5000\t\r\n"), std::string::npos);
+    EXPECT_EQ(Caption(), "見積.tsv - Kalnor");
+}
+
 // A save that fails says so and keeps the old file; the sheet stays changed.
 TEST_F(QuotationFilesTest, ASaveThatFailsKeepsTheOldFileAndSaysSo) {
     FillSheet();

@@ -62,6 +62,17 @@ TEST(QuotationFile, ReadsAQuotationOrANamedBlockAndNothingElse) {
     }
 }
 
+// Only what the program itself writes is saved over: a save would drop another form's columns.
+TEST(QuotationFile, IsAsWrittenOnlyInTheProgramsOwnForm) {
+    const std::string written = QuotationFileBytes(QuotationText({{1, "5", "2", "10", false}}, {"10", "", "", ""}));
+    EXPECT_TRUE(IsQuotationFileAsWritten(written));
+    for (const std::string& other :
+         {written.substr(3), written.substr(0, 10), std::string("\xEF\xBB\xBF番号,単価,数量,金額,小計対象\r\n"),
+          std::string("\xEF\xBB\xBF品名\t単価\t数量\r\n"), std::string()}) {
+        EXPECT_FALSE(IsQuotationFileAsWritten(other)) << other;
+    }
+}
+
 // Excel writes CSV in Windows' Shift_JIS and 「Unicode テキスト」 in UTF-16 with a byte-order mark.
 TEST(QuotationFile, ReadsWhatJapaneseSpreadsheetsWrite) {
     const QString table = QString::fromUtf8("品名\t単価\t数量\r\n①茶～\t1,200\t3\r\n");

@@ -3,7 +3,9 @@ and reads the sheet back through AT-SPI: a cell copied and pasted into its colum
 its row adds up; the quotation copied, the sheet cleared and the quotation pasted gives back every cell,
 row label and total, also after a spreadsheet has read and written it; numbers written the Japanese way
 paste as numbers; the last paste and Clear are undone and redone from the keyboard; a number typed with
-thousands separators reads as a number and what is no number is said. Ending the program by File > Exit
+thousands separators reads as a number and what is no number is said; in the typing flow, where an arrow
+leaves the next cell open, the undo keys and menu items act on the sheet, a block pasted fills rows, and
+a note changes only the row of its one number. Ending the program by File > Exit
 comes last."""
 import csv
 import io
@@ -285,6 +287,48 @@ check(sheet() == typed, "typed with a thousands separator: %s" % differences(she
 unread = "'abc' は数値として読めません（4行目の単価）"
 said = poll(lambda: note_shown() == unread) and note_shown()
 check(said == unread, "after 'abc' the status bar says %r" % note_shown())
+
+# 7. As users type: a price, then an arrow, which leaves the next cell open. The undo and redo keys and the
+# Edit menu's items then act on the sheet; a block pasted there fills rows; a note with one number in it
+# changes that number's row alone, and says what it could not read.
+clear_sheet("the typing flow")
+EMPTY = [(str(row + 1), "", "", "") for row in range(ROWS)]
+click_cell(8, 0)
+xdotool("type", "--delay", "20", "327800")
+xdotool("key", "Right")
+flow = list(EMPTY)
+flow[8] = ("9", "327,800", "", "")
+poll(lambda: sheet() == flow)
+check(sheet() == flow, "327800 and → gave %s" % differences(sheet(), flow))
+for keys, want, when in ((["ctrl+z"], EMPTY, "Ctrl+Z after →"), (["ctrl+y"], flow, "Ctrl+Y"),
+                         (["ctrl+z"], EMPTY, "Ctrl+Z again"), (["ctrl+shift+z"], flow, "Ctrl+Shift+Z"),
+                         (["alt+e", "u"], EMPTY, "編集 > 元に戻す"), (["alt+e", "r"], flow, "編集 > やり直し")):
+    xdotool("key", "--delay", "100", *keys)
+    poll(lambda: sheet() == want)
+    check(sheet() == want, "after %s the sheet differs: %s" % (when, differences(sheet(), want)))
+
+click_cell(1, 0)
+xdotool("type", "7")
+xdotool("key", "Down")
+put_on_clipboard("500\t4\r\n600\t5\r\n")
+paste("2行を貼り付けました")
+flow[1] = ("2", "7", "", "")
+flow[2] = ("3", "500", "4", "2,000")
+flow[3] = ("4", "600", "5", "3,000")
+poll(lambda: sheet() == flow)
+check(sheet() == flow, "a block pasted with a cell open: %s" % differences(sheet(), flow))
+
+click_cell(4, 0)
+for row, typed in ((4, "10"), (5, "20"), (6, "30")):
+    xdotool("type", typed)
+    xdotool("key", "Down")
+    flow[row] = (str(row + 1), typed, "", "")
+xdotool("key", "Up", "Up", "Up")  # back to row 5, its cell open as each arrow leaves one
+put_on_clipboard("お見積番号\n20261213\n有効期限 30日")
+paste("1行を貼り付けました（読めない値 2 個）")
+flow[5] = ("6", "20,261,213", "", "")
+poll(lambda: sheet() == flow)
+check(sheet() == flow, "the note pasted at row 5: %s" % differences(sheet(), flow))
 
 # The end: ファイル > 終了 and its question answered いいえ; the test script checks that the program ended
 # with status 0.

@@ -124,6 +124,10 @@ def enter_row(window):
         xdotool("key", "Return")
 
 
+def wm_state(window):
+    return subprocess.run(["xprop", "-id", window, "WM_STATE"], capture_output=True, text=True).stdout
+
+
 def extents(acc):
     return acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
 

@@ -3,14 +3,16 @@ AT-SPI: a file named at the start is no step to undo; a file another program cha
 after a question; SIGTERM, SIGHUP and SIGINT end a copy with changes at once with status 0, and the next
 start gives its sheet back under its file's name, where undo cannot empty it; nothing is saved into the
 drafts folder; undoing an open gives the earlier sheet back with its file, which Ctrl+S then saves; the
-close box on a sheet of no file asks, and はい asks for a name, whose cancelling keeps the window."""
+close box on a sheet of no file asks, and はい asks for a name, whose cancelling keeps the window; a
+Shift_JIS CSV and a UTF-16 text open with their figures, into a sheet of no file, through an Open dialog
+that cannot be minimised."""
 import os
 import signal
 import subprocess
 import sys
 import time
 
-from desktop import Copy, check, finish, poll
+from desktop import Copy, check, exit_by_menu, finish, poll, shown_x_window, wm_state, xdotool
 
 kalnor, folder, drafts = sys.argv[1:4]
 A = os.path.join(folder, "見積A.tsv")
@@ -111,4 +113,44 @@ except subprocess.TimeoutExpired:
     status = "still running"
 check(status == 0, "はい and a name did not end the program with status 0: %s" % status)
 check(os.path.exists(C) and "1\t31\t\t\t\r\n" in holds(C), "はい did not save the sheet under the name given")
+
+# 8. What Japanese spreadsheets write opens: Excel's CSV in Windows' Shift_JIS, its 「Unicode テキスト」 in
+# UTF-16. A file of another form than the program's own belongs to no sheet, so that no save overwrites it.
+# The Open dialog refuses a minimise.
+CSV = os.path.join(folder, "excel.csv")  # typed: xdotool types no Japanese reliably
+with open(CSV, "w", encoding="cp932", newline="") as file:
+    file.write("品名,単価,数量\r\n①お茶～,\"1,250\",4\r\n")
+TXT = os.path.join(folder, "unicode.txt")
+with open(TXT, "w", encoding="utf-16", newline="") as file:
+    file.write("番号\t単価\t数量\t金額\t小計対象\r\n1\t-980\t2\t-1960\t\r\n")
+copy = Copy(kalnor)
+if not check(copy.ready(), "the program did not come up for the spreadsheets' files"):
+    finish("")
+for path, price in ((CSV, "1,250"), (TXT, "-980")):
+    name = os.path.basename(path)
+    copy.keys("ctrl+o")
+    if path == TXT:
+        copy.answer("無題 への変更を保存しますか？", "いいえ")
+    else:  # the Open dialog refuses a minimise, and the main window stays on screen with it
+        dialog = poll(copy.other_window)
+        window = dialog and poll(lambda: shown_x_window(dialog))
+        if check(window is not None, "Ctrl+O brought up no file dialog"):
+            xdotool("windowminimize", window)
+            time.sleep(0.5)
+            check(poll(lambda: "Normal" in wm_state(window), 5), "the Open dialog stays minimised")
+            check("Normal" in wm_state(copy.window), "the main window went with the Open dialog: %s" %
+                  wm_state(copy.window).strip())
+    copy.file_dialog(path)
+    check(poll(lambda: copy.price() == price and copy.title() == "Kalnor", 5),
+          "%s opened as %r under %r" % (name, copy.price(), copy.title()))
+    check(poll(lambda: copy.note() == "%s を開きました（1行）" % name, 5), "opening %s said %r" % (name, copy.note()))
+xdotool("windowactivate", "--sync", copy.window)
+exit_by_menu(copy.window)
+copy.answer("無題 への変更を保存しますか？", "いいえ")
+try:
+    status = copy.process.wait(10)
+except subprocess.TimeoutExpired:
+    copy.process.kill()
+    status = "still running"
+check(status == 0, "File > 終了 answered いいえ did not end the program with status 0: %s" % status)
 finish("quotation files keep the user's work")

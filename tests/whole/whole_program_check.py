@@ -17,7 +17,7 @@ import time
 import pyatspi
 
 from desktop import application, check, click, enter_row, find, finish, menu, poll, show, text_field, text_of
-from desktop import answer_save_question, exit_by_menu, shown_x_window, top_level, window_id, xdotool
+from desktop import answer_save_question, exit_by_menu, shown_x_window, top_level, window_id, wm_state, xdotool
 
 artifacts = sys.argv[1]
 under_window_manager = bool(os.environ.get("KALNOR_WM"))
@@ -37,10 +37,6 @@ def focus(window):
 def close_box(window):
     """What the window manager does when the user clicks a window's close box."""
     subprocess.run(["wmctrl", "-i", "-c", window], check=True)
-
-
-def wm_state(window):
-    return subprocess.run(["xprop", "-id", window, "WM_STATE"], capture_output=True, text=True).stdout
 
 
 # The Motif hints' function and decoration bits.
