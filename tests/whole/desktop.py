@@ -256,6 +256,10 @@ class Copy:
             exit_by_menu(self.window)
         else:
             self.process.send_signal(how)
+        return self.exit_status(within)
+
+    def exit_status(self, within=10):
+        """The copy's exit status once it ends, killed when it has not within that many seconds."""
         try:
             return self.process.wait(within)
         except subprocess.TimeoutExpired:

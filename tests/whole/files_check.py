@@ -8,7 +8,6 @@ Shift_JIS CSV and a UTF-16 text open with their figures, into a sheet of no file
 that cannot be minimised."""
 import os
 import signal
-import subprocess
 import sys
 import time
 
@@ -106,11 +105,7 @@ check(copy.process.poll() is None and copy.price() == "31", "a cancelled name st
 copy.close_box()
 copy.answer("無題 への変更を保存しますか？", "はい")
 copy.file_dialog(C)
-try:
-    status = copy.process.wait(10)
-except subprocess.TimeoutExpired:
-    copy.process.kill()
-    status = "still running"
+status = copy.exit_status()
 check(status == 0, "はい and a name did not end the program with status 0: %s" % status)
 check(os.path.exists(C) and "1\t31\t\t\t\r\n" in holds(C), "はい did not save the sheet under the name given")
 
@@ -147,10 +142,6 @@ for path, price in ((CSV, "1,250"), (TXT, "-980")):
 xdotool("windowactivate", "--sync", copy.window)
 exit_by_menu(copy.window)
 copy.answer("無題 への変更を保存しますか？", "いいえ")
-try:
-    status = copy.process.wait(10)
-except subprocess.TimeoutExpired:
-    copy.process.kill()
-    status = "still running"
+status = copy.exit_status()
 check(status == 0, "File > 終了 answered いいえ did not end the program with status 0: %s" % status)
 finish("quotation files keep the user's work")
