@@ -54,12 +54,9 @@ class TFields {
 public:
     explicit TFields(QStringView line) : FLine(line), FTabs(line.contains(QLatin1Char('\t'))) {}
 
-    std::optional<QString> Next() {
-        if (FAt > FLine.size()) {
-            return std::nullopt;
-        }
-        return FTabs ? NextSeparated() : NextQuoted();
-    }
+    bool AtEnd() const { return FAt > FLine.size(); }
+
+    QString Next() { return FTabs ? NextSeparated() : NextQuoted(); }
 
 private:
     QString NextSeparated() {
@@ -106,13 +103,11 @@ std::vector<AnsiString> Fields(QStringView line, std::size_t maxFields, std::siz
     }
     TFields fields(line);
     std::vector<AnsiString> taken;
-    for (std::optional<QString> field; taken.size() < maxFields && (field = fields.Next());) {
-        taken.push_back(FromQString(*field));
+    while (taken.size() < maxFields && !fields.AtEnd()) {
+        taken.push_back(FromQString(fields.Next()));
     }
-    if (beyond) {
-        for (std::optional<QString> field; (field = fields.Next());) {
-            *beyond += field->trimmed().isEmpty() ? 0 : 1;
-        }
+    while (beyond && !fields.AtEnd()) {
+        *beyond += fields.Next().trimmed().isEmpty() ? 0 : 1;
     }
     return taken;
 }

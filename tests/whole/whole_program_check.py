@@ -1,6 +1,6 @@
 """Drives the running kalnor as a user would, with real clicks and keys, and proves what it shows by
 reading it back through AT-SPI: a row entered adds up in its cells and the four fields, marked from the
-keyboard it adds up in the subtotal, copied it reads as numbers, the tax-rate dialog shows the stored
+keyboard it adds up in the subtotal, the current cell stays readable with the focus in a total field, copied it reads as numbers, the tax-rate dialog shows the stored
 rate, the About box names the version. Screenshots go to the artefacts folder given as the argument.
 Under a window manager (KALNOR_WM set) it also minimises and restores the main window, works the menus
 from the keyboard, checks that no window can be maximised and no dialog minimised, and closes each dialog
@@ -16,7 +16,7 @@ import time
 
 import pyatspi
 
-from desktop import application, check, click, enter_row, find, finish, menu, poll, show, text_field, text_of
+from desktop import application, check, click, enter_row, extents, find, finish, menu, poll, show, text_field, text_of
 from desktop import answer_save_question, exit_by_menu, shown_x_window, top_level, window_id, wm_state, xdotool
 
 artifacts = sys.argv[1]
@@ -114,6 +114,37 @@ def sheet_unchanged(after):
 
 sheet_unchanged("the entry")
 shot("main-window")
+
+
+def contrast(a, b):
+    """WCAG's contrast ratio of two colours given as (r, g, b)."""
+    def luminance(colour):
+        linear = [v / 12.92 if v <= 0.04045 else ((v + 0.055) / 1.055) ** 2.4 for v in (c / 255 for c in colour)]
+        return 0.2126 * linear[0] + 0.7152 * linear[1] + 0.0722 * linear[2]
+    dark, light = sorted((luminance(a), luminance(b)))
+    return (light + 0.05) / (dark + 0.05)
+
+
+def pixels(box):
+    """The screen's pixels inside box, as (r, g, b)."""
+    crop = "%dx%d+%d+%d" % (box.width - 2, box.height - 2, box.x + 1, box.y + 1)
+    seen = subprocess.run(["import", "-window", "root", "-crop", crop, "-depth", "8", "txt:-"],
+                          capture_output=True, text=True, check=True).stdout
+    return [tuple(int(code[i:i + 2], 16) for i in (0, 2, 4)) for code in re.findall(r"#([0-9A-Fa-f]{6})", seen)]
+
+
+# The current cell (the quantity just entered) stays readable while a total field has the focus: its
+# figure at least 4.5:1 against its background. A click on the row's price gives the grid the focus back.
+quantity_cell = table.getAccessibleAt(2, 1)
+click(fields["合計"])
+if check(poll(lambda: fields["合計"].getState().contains(pyatspi.STATE_FOCUSED), 5), "a click gave 合計 no focus"):
+    time.sleep(0.3)
+    seen = pixels(extents(quantity_cell))
+    background = max(set(seen), key=seen.count)
+    best = max(contrast(colour, background) for colour in seen)
+    check(best >= 4.5, "with the focus in 合計 the current cell's figure stands out %.1f:1 only" % best)
+click(table.getAccessibleAt(2, 0))
+sheet_unchanged("the focus in a total field")
 
 # The row marked from the keyboard alone, by the Edit menu's shortcut, and unmarked again.
 item = find(main, lambda a: a.getRole() == pyatspi.ROLE_MENU_ITEM and a.name == "小計対象の切替(T)")
