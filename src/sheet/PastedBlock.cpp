@@ -145,6 +145,7 @@ bool IsBlank(const std::vector<AnsiString>& fields) {
 // Rows named by number; a number that is no row of the sheet leaves its line out.
 TPastedBlock QuotationRows(TLines& lines, int rows) {
     TPastedBlock block;
+    block.Named = true;
     // Lines enough for every row, its blank lines and its totals; the rest are only counted.
     const std::size_t readable = 4 * static_cast<std::size_t>(rows);
     bool totalsFigures = false; // the line after the totals' captions
@@ -201,12 +202,8 @@ TPastedBlock ReadPastedBlock(QStringView text, int col, int row, int rows) {
     const std::optional<std::size_t> priceAt = ColumnNamed(captions, "単価");
     const std::optional<std::size_t> quantityAt = ColumnNamed(captions, "数量");
     if (IsQuotationCaption(captions) || priceAt || quantityAt) {
-        if (!IsQuotationCaption(captions)) {
-            return ColumnRows(lines, priceAt, quantityAt, row, rows, true);
-        }
-        TPastedBlock block = QuotationRows(lines, rows);
-        block.Named = true;
-        return block;
+        return IsQuotationCaption(captions) ? QuotationRows(lines, rows)
+                                            : ColumnRows(lines, priceAt, quantityAt, row, rows, true);
     }
     lines = fromTheTop;
     return col == 1 ? ColumnRows(lines, 0, 1, row, rows, false) : ColumnRows(lines, std::nullopt, 0, row, rows, false);

@@ -140,6 +140,18 @@ const KeyPress KeyPresses[] = {
     {Kind::RedoShift, "Ctrl+Shift+Z", Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier},
 };
 
+// The sheet, cols cells a row, with the row committed as Enter commits it: each value read as a user's
+// number, what cannot be read emptied, and the amount their product.
+std::vector<std::string> WithRowCommitted(std::vector<std::string> cells, int row, int cols) {
+    const std::size_t at = static_cast<std::size_t>(row * cols);
+    const Reference::Wide price = Reference::ReadUserNumber(cells[at + 1]).value_or(0);
+    const Reference::Wide quantity = Reference::ReadUserNumber(cells[at + 2]).value_or(0);
+    cells[at + 1] = Reference::CellText(price);
+    cells[at + 2] = Reference::CellText(quantity);
+    cells[at + 3] = Reference::CellText(price * quantity);
+    return cells;
+}
+
 const KeyPress* KeyPressOf(Kind what) {
     for (const KeyPress& key : KeyPresses) {
         if (key.What == what) {
@@ -1026,15 +1038,8 @@ std::optional<std::string> RandomActionTest::Check(const Action& done, const std
         const bool block = done.Text.contains(QLatin1Char('\t')) || done.Text.contains(QLatin1Char('\n')) ||
                            done.Text.contains(QLatin1Char('\r'));
         if ((!editedBefore || block) && Grid()->hasFocus()) {
-            std::vector<std::string> committed = before;
-            if (editedBefore) {
-                const std::size_t at = static_cast<std::size_t>(editedBefore->Y * cols);
-                const Reference::Wide price = Reference::ReadUserNumber(before[at + 1]).value_or(0);
-                const Reference::Wide quantity = Reference::ReadUserNumber(before[at + 2]).value_or(0);
-                committed[at + 1] = Reference::CellText(price);
-                committed[at + 2] = Reference::CellText(quantity);
-                committed[at + 3] = Reference::CellText(price * quantity);
-            }
+            const std::vector<std::string> committed =
+                editedBefore ? WithRowCommitted(before, editedBefore->Y, cols) : before;
             const Reference::Pasted pasted = Reference::Paste(done.Text, Grid()->Col(), Grid()->Row(), committed);
             if (after != pasted.Cells) {
                 return "the pasted block did not fill the rows as a second reading of it does";
@@ -1052,8 +1057,8 @@ std::optional<std::string> RandomActionTest::Check(const Action& done, const std
             const std::size_t at = static_cast<std::size_t>(row * cols);
             const std::optional<Reference::Wide> price = Reference::ReadUserNumber(before[at + 1]);
             const std::optional<Reference::Wide> quantity = Reference::ReadUserNumber(before[at + 2]);
-            if (after[at + 1] != Reference::CellText(price.value_or(0)) ||
-                after[at + 2] != Reference::CellText(quantity.value_or(0))) {
+            const std::vector<std::string> committed = WithRowCommitted(before, row, cols);
+            if (after[at + 1] != committed[at + 1] || after[at + 2] != committed[at + 2]) {
                 why << "'" << before[at + 1] << "' x '" << before[at + 2] << "' committed as '" << after[at + 1]
                     << "' x '" << after[at + 2] << "'";
                 return why.str();
