@@ -238,6 +238,12 @@ class Copy:
             check(poll(lambda: find(dialog, lambda a: a.getRole() == role and name in a.name), 5) is not None,
                   "the file dialog shows no %r" % name)
         xdotool("windowactivate", "--sync", poll(lambda: shown_x_window(dialog)))
+        # A click in the name box puts the keys there whatever had the focus, as after a minimise undone.
+        name = poll(lambda: find(dialog, lambda a: a.getRole() in (pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY) and
+                                 a.getState().contains(pyatspi.STATE_EDITABLE) and
+                                 a.getState().contains(pyatspi.STATE_SHOWING)), 5)
+        if check(name is not None, "the file dialog shows no name box"):
+            click(name)
         time.sleep(0.3)
         if path is None:
             xdotool("key", "Escape")
