@@ -48,6 +48,15 @@ QLineEdit* TotalField(TFieldPanel* parent, int left, int top) {
     return field;
 }
 
+// A line of the breakdown by rate, hidden until a row is at the reduced rate; figures like the fields'.
+QLabel* PartLabel(QWidget* parent, int top) {
+    auto* label = Place(new QLabel(parent), 12, top, 368, 14);
+    SetFont(label, LayoutFont("ＭＳ 明朝", -12, clBlue));
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    label->hide();
+    return label;
+}
+
 QAction* MenuItem(QMenu* menu, const char* caption, void (TFrmFR0010MN::*handler)(TObject*), TFrmFR0010MN* form) {
     QAction* item = menu->addAction(ToQString(caption));
     QObject::connect(item, &QAction::triggered, form, [form, handler] { (form->*handler)(form); });
@@ -96,9 +105,13 @@ TFrmFR0010MN::TFrmFR0010MN(QWidget* Owner) : TForm(Owner) {
     MnuSyokeiToggle->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     MnuCopyQuotation = MenuItem(MnuEdit, "見積をコピー(&P)", &TFrmFR0010MN::MnuCopyQuotationClick, this);
     MnuCopyQuotation->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    // K for 軽減: R is やり直し's already.
+    MnuKeigenToggle = MenuItem(MnuEdit, "軽減税率の切替(&K)", &TFrmFR0010MN::MnuKeigenToggleClick, this);
+    MnuKeigenToggle->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     MnuOption = MnuMain->addMenu(ToQString("オプション(&O)"));
     MnuTax = MenuItem(MnuOption, "税率設定(&T)", &TFrmFR0010MN::MnuTaxClick, this);
     CreateRoundingMenu();
+    MnuKeigenTax = MenuItem(MnuOption, "軽減税率設定(&K)", &TFrmFR0010MN::MnuKeigenTaxClick, this); // R is 端数処理's
     MnuHelp = MnuMain->addMenu(ToQString("ヘルプ(&H)"));
     MnuAbout = MenuItem(MnuHelp, "バージョン情報(&A)", &TFrmFR0010MN::MnuAboutClick, this);
     connect(MnuMain, &QMenuBar::triggered, this, &TFrmFR0010MN::TakeFocusFromMenu);
@@ -123,6 +136,8 @@ TFrmFR0010MN::TFrmFR0010MN(QWidget* Owner) : TForm(Owner) {
     LblDummy = Place(new QLabel(QStringLiteral("LblDummy"), PnlTop), 4, 4, 48, 12);
     SetFont(LblDummy, LayoutFont("ＭＳ ゴシック", -12, clBlack));
     LblDummy->hide();
+    LblStandardPart = PartLabel(PnlTop, 55);
+    LblReducedPart = PartLabel(PnlTop, 71);
     EdtGokei = TotalField(PnlTop, 48, 7);
     EdtSyokei = TotalField(PnlTop, 240, 31);
     EdtZeiKei = TotalField(PnlTop, 240, 7);
@@ -193,6 +208,8 @@ TFrmFR0010MN::TFrmFR0010MN(QWidget* Owner) : TForm(Owner) {
     setTabOrder(EdtGokei, EdtSyokei);
     setTabOrder(EdtSyokei, EdtZeiKei);
     setTabOrder(EdtZeiKei, EdtSouKei);
+    setTabOrder(EdtSouKei, LblStandardPart);
+    setTabOrder(LblStandardPart, LblReducedPart);
     SetActiveControl(SGMain);
     OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
     OnCloseQuery = [this](TObject* Sender, bool& CanClose) { FormCloseQuery(Sender, CanClose); };
@@ -232,6 +249,11 @@ void TFrmFR0010MN::FormCreate(TObject*) {
     if (load.Failed) {
         MsgWarning(this, load.Message);
     }
+    const TTaxRateLoad reduced = LoadReducedRate();
+    FReducedRate = reduced.Rate;
+    if (reduced.Failed) {
+        MsgWarning(this, reduced.Message);
+    }
     FTaxRounding = LoadTaxRounding();
     ShowTaxRate();
 }
@@ -265,14 +287,6 @@ void TFrmFR0010MN::MnuSyokeiToggleClick(TObject*) {
     ToggleMark(SGMain->Row());
     RecalcTotals();
     RecordMarkStep(SGMain->Row());
-}
-
-// The totals are recomputed however the dialog closes; a file's saved figures may no longer be the sheet's.
-void TFrmFR0010MN::MnuTaxClick(TObject*) {
-    FrmFR0020TX->ShowModal();
-    RecalcTotals();
-    ShowTaxRate();
-    ShowFileCaption();
 }
 
 void TFrmFR0010MN::MnuAboutClick(TObject*) {

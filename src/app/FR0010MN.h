@@ -99,6 +99,7 @@ public:
     QAction* MnuClear;
     QAction* MnuSyokeiClear;
     QAction* MnuSyokeiToggle;
+    QAction* MnuKeigenToggle;
     QAction* MnuCopyQuotation;
     QLabel* Label3;
     QLineEdit* EdtZeiKei;
@@ -106,16 +107,21 @@ public:
     QLineEdit* EdtSouKei;
     QMenu* MnuOption;
     QAction* MnuTax;
+    QAction* MnuKeigenTax;
     QMenu* MnuRounding; // its items in the order of TTaxRounding
     QLabel* LblDummy;
     QStatusBar* StbInfo;
-    TStatusNote* StbNote; // passing messages, in the place of the status bar's own text
-    QLabel* StbTaxRate;   // the rate in force and its rounding, at the bar's right end
+    TStatusNote* StbNote;    // passing messages, in the place of the status bar's own text
+    QLabel* StbTaxRate;      // the rate in force and its rounding, at the bar's right end
+    QLabel* LblStandardPart; // while a row is at the reduced rate: each rate's base and tax, under the fields
+    QLabel* LblReducedPart;
 
     int FMouseX = 0;
     int FMouseY = 0;
     AnsiString FEditText;
     Fixed4 FTaxRate = 0;
+    Fixed4 FReducedRate = 0;        // of the rows at the reduced rate
+    std::vector<bool> FReducedRows; // by row number: at the reduced rate
     TTaxRounding FTaxRounding = TTaxRounding::Fraction4;
     QUndoStack* FSteps;                           // every change to the sheet, for undo and redo
     std::vector<TSheetRow> FCommitted;            // each row as the last step left it, by row number
@@ -143,11 +149,13 @@ public:
     void SGMainMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void MnuSyokeiClearClick(TObject* Sender);
     void MnuSyokeiToggleClick(TObject* Sender);
+    void MnuKeigenToggleClick(TObject* Sender);
     void MnuCopyQuotationClick(TObject* Sender);
     void MnuUndoClick(TObject* Sender);
     void MnuRedoClick(TObject* Sender);
     void MnuClearClick(TObject* Sender);
     void MnuTaxClick(TObject* Sender);
+    void MnuKeigenTaxClick(TObject* Sender);
     void MnuRoundingClick(TTaxRounding Rounding);
 
     void InitSheet();
@@ -155,6 +163,8 @@ public:
     void ClearSheet();
     void ClearMarks();
     void ToggleMark(int ARow);
+    void ToggleReduced(int ARow);
+    void SetReduced(int ARow, bool Reduced);
     std::vector<TUnreadValue> CommitRow(int ARow);
     void CopyCell();
     void PasteBlock();
@@ -166,6 +176,8 @@ public:
     void RecalcTotals();
     void CreateRoundingMenu();
     void ShowTaxRate();
+    void ShowRateParts(const std::vector<TRatePart>& Parts);
+    void AfterTaxChange();
 
     bool OpenQuotationFile(const AnsiString& Path);
     bool StartWithQuotationFile(const AnsiString& Path);
@@ -187,7 +199,7 @@ public:
     void EndDraft();
 
     TSheetRow SheetRow(int ARow) const;
-    void RecordStep(const QString& Text, int First, int Last, bool LabelsOnly,
+    void RecordStep(const QString& Text, int First, int Last, bool MarksOnly,
                     std::shared_ptr<TSheetFile> File = nullptr);
     void RecordMarkStep(int ARow);
     void ApplyStep(const std::vector<TSheetRow>& Rows, const std::shared_ptr<TSheetFile>& File, const QString& Said);
@@ -210,6 +222,7 @@ private:
     void TakeFocusFromMenu();
 
     bool FCentred = false;
+    TTotalsTexts FTotals; // as the fields and the breakdown show them
 };
 
 extern TFrmFR0010MN* FrmFR0010MN;

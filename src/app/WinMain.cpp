@@ -31,6 +31,7 @@ int WinMain(HINSTANCE, HINSTANCE, LPSTR lpCmdLine, int) {
         Application->SetTitle("Kalnor");
         Application->CreateForm(FrmFR0010MN);
         Application->CreateForm(FrmFR0020TX);
+        Application->CreateForm(FrmFR0020TXKeigen, ReducedRateSetting);
         // A file to open asks for no sheet from an earlier run: that one waits for a start without one.
         const bool opening = lpCmdLine && *lpCmdLine;
         if (opening) {

@@ -16,6 +16,7 @@
 
 #include <exception>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class QEventLoop;
@@ -113,9 +114,10 @@ public:
     // Constructs the form owned by the application and stores it in Reference before its OnCreate
     // runs; the first form created becomes the main form. A failed construction leaves Reference
     // empty and passes the failure on.
-    template <typename TFormClass> void CreateForm(TFormClass*& Reference) {
+    // Arguments after the reference go to the form's constructor, after its owner.
+    template <typename TFormClass, typename... TArgs> void CreateForm(TFormClass*& Reference, TArgs&&... Args) {
         Reference = nullptr;
-        Reference = new TFormClass(nullptr);
+        Reference = new TFormClass(nullptr, std::forward<TArgs>(Args)...);
         Adopt(Reference);
         Reference->DoCreate();
         if (!FMainForm) {

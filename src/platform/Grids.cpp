@@ -653,9 +653,11 @@ void TStringGrid::focusOutEvent(QFocusEvent*) {
     }
 }
 
+// A grid made smaller keeps its current cell in view.
 void TStringGrid::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     UpdateScrollBars();
+    ScrollInView(FCol, FRow);
     PlaceEditor();
 }
 
@@ -666,6 +668,13 @@ bool TStringGrid::IsFocused() const {
 
 void TStringGrid::Repaint() {
     viewport()->repaint();
+}
+
+void TStringGrid::CellStateChanged(int col, int row) {
+    if (ValidCell(col, row)) {
+        InvalidateCell(col, row);
+        AnnounceCellText(*this, col, row);
+    }
 }
 
 void TStringGrid::SetFocus() {

@@ -142,6 +142,9 @@ public:
     TInplaceEdit* InplaceEditor() const { return FEditor; }
 
     void Repaint();
+    // Something the owner draws of the cell, beside its text, changed: it is painted again, and screen
+    // readers hear its description anew.
+    void CellStateChanged(int col, int row);
     void SetFocus();
     // Closes an open editor as leaving the cell does: its final text is reported once more.
     void HideEditor();

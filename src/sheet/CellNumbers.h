@@ -34,3 +34,6 @@ inline bool IsMarkedLabel(const AnsiString& label) {
 }
 
 inline const AnsiString SubtotalMark = "* ";
+
+// What a row at the reduced rate shows beside its label, and what the quotation writes for it.
+inline const AnsiString ReducedRowSign = "※";

@@ -14,6 +14,8 @@ namespace {
 const std::array<const char*, 5> QuotationCaptions = {"番号", "単価", "数量", "金額", "小計対象"};
 constexpr std::size_t NumberField = 0, PriceField = 1, QuantityField = 2, MarkField = 4;
 const char* const TotalsCaption = "合計";
+const char* const RatesCaption = "税率"; // the lines by rate, after the totals
+const char* const ReducedCaption = "軽減税率";
 // Columns are looked for by name among this many fields of a caption line.
 constexpr std::size_t CaptionFields = 64;
 
@@ -142,20 +144,35 @@ bool IsBlank(const std::vector<AnsiString>& fields) {
     return std::all_of(fields.begin(), fields.end(), [](const AnsiString& field) { return Trimmed(field).empty(); });
 }
 
-// Rows named by number; a number that is no row of the sheet leaves its line out.
-TPastedBlock QuotationRows(TLines& lines, int rows) {
+bool IsMarked(const std::optional<AnsiString>& field) {
+    return !Trimmed(field.value_or(AnsiString())).empty();
+}
+
+// Rows named by number; a number that is no row of the sheet leaves its line out. Without a column for the
+// rate, every row is at the standard one.
+TPastedBlock QuotationRows(TLines& lines, int rows, std::optional<std::size_t> reducedAt) {
     TPastedBlock block;
     block.Named = true;
-    // Lines enough for every row, its blank lines and its totals; the rest are only counted.
+    // Lines enough for every row, its blank lines, its totals and its lines by rate; the rest are only counted.
     const std::size_t readable = 4 * static_cast<std::size_t>(rows);
+    const std::size_t wanted = std::max(QuotationCaptions.size(), reducedAt.value_or(0) + 1);
     bool totalsFigures = false; // the line after the totals' captions
+    bool byRate = false;        // the lines after the captions of the lines by rate, up to a blank one
     for (std::size_t read = 0; read < readable && !lines.AtEnd(); ++read) {
-        const std::vector<AnsiString> fields = Fields(lines.Next(), QuotationCaptions.size());
-        if (std::exchange(totalsFigures, false) || IsBlank(fields)) {
+        const std::vector<AnsiString> fields = Fields(lines.Next(), wanted);
+        if (IsBlank(fields)) {
+            totalsFigures = byRate = false;
+            continue;
+        }
+        if (std::exchange(totalsFigures, false) || byRate) {
             continue;
         }
         if (Trimmed(fields[NumberField]) == TotalsCaption) {
             totalsFigures = true;
+            continue;
+        }
+        if (Trimmed(fields[NumberField]) == RatesCaption) {
+            byRate = true;
             continue;
         }
         const TUserNumber number = ReadUserNumber(fields[NumberField]);
@@ -163,9 +180,9 @@ TPastedBlock QuotationRows(TLines& lines, int rows) {
             ++block.LeftOut;
             continue;
         }
-        const AnsiString mark = FieldAt(fields, MarkField).value_or(AnsiString());
         block.Rows.push_back({number.Value, FieldAt(fields, PriceField).value_or(AnsiString()),
-                              FieldAt(fields, QuantityField).value_or(AnsiString()), !Trimmed(mark).empty()});
+                              FieldAt(fields, QuantityField).value_or(AnsiString()),
+                              IsMarked(FieldAt(fields, MarkField)), IsMarked(FieldAt(fields, reducedAt))});
     }
     block.LeftOut += lines.CountRest();
     return block;
@@ -174,13 +191,17 @@ TPastedBlock QuotationRows(TLines& lines, int rows) {
 // A line a row, from the given row down, taking the price and quantity from the fields at the places given.
 // Unless the columns are named, a field right of them has nowhere to go and is counted.
 TPastedBlock ColumnRows(TLines& lines, std::optional<std::size_t> priceAt, std::optional<std::size_t> quantityAt,
-                        int row, int rows, bool named) {
+                        int row, int rows, bool named, std::optional<std::size_t> reducedAt = std::nullopt) {
     TPastedBlock block;
     block.Named = named;
-    const std::size_t wanted = std::max(priceAt.value_or(0), quantityAt.value_or(0)) + 1;
+    const std::size_t wanted = std::max({priceAt.value_or(0), quantityAt.value_or(0), reducedAt.value_or(0)}) + 1;
     for (int r = row; r < rows && !lines.AtEnd(); ++r) {
         const std::vector<AnsiString> fields = Fields(lines.Next(), wanted, named ? nullptr : &block.Unplaced);
-        block.Rows.push_back({r, FieldAt(fields, priceAt), FieldAt(fields, quantityAt), std::nullopt});
+        std::optional<bool> reduced;
+        if (reducedAt) {
+            reduced = IsMarked(FieldAt(fields, reducedAt));
+        }
+        block.Rows.push_back({r, FieldAt(fields, priceAt), FieldAt(fields, quantityAt), std::nullopt, reduced});
     }
     block.LeftOut = lines.CountRest();
     return block;
@@ -201,9 +222,10 @@ TPastedBlock ReadPastedBlock(QStringView text, int col, int row, int rows) {
     const std::vector<AnsiString> captions = Fields(lines.Next(), CaptionFields);
     const std::optional<std::size_t> priceAt = ColumnNamed(captions, "単価");
     const std::optional<std::size_t> quantityAt = ColumnNamed(captions, "数量");
+    const std::optional<std::size_t> reducedAt = ColumnNamed(captions, ReducedCaption);
     if (IsQuotationCaption(captions) || priceAt || quantityAt) {
-        return IsQuotationCaption(captions) ? QuotationRows(lines, rows)
-                                            : ColumnRows(lines, priceAt, quantityAt, row, rows, true);
+        return IsQuotationCaption(captions) ? QuotationRows(lines, rows, reducedAt)
+                                            : ColumnRows(lines, priceAt, quantityAt, row, rows, true, reducedAt);
     }
     lines = fromTheTop;
     return col == 1 ? ColumnRows(lines, 0, 1, row, rows, false) : ColumnRows(lines, std::nullopt, 0, row, rows, false);

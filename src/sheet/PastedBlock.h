@@ -8,13 +8,14 @@
 #include <optional>
 #include <vector>
 
-// What a paste gives one row: texts for its price and quantity as they were pasted, and its mark, each
-// only where the block has one.
+// What a paste gives one row: texts for its price and quantity as they were pasted, its mark and its rate
+// (true: the reduced one), each only where the block has one.
 struct TPastedRow {
     int Row = 0;
     std::optional<AnsiString> Price;
     std::optional<AnsiString> Quantity;
     std::optional<bool> Marked;
+    std::optional<bool> Reduced = std::nullopt;
 };
 
 struct TPastedBlock {
@@ -30,8 +31,10 @@ struct TPastedBlock {
 //   tab-separated; a line without one that is a single number with thousands separators is one field;
 //   any other line is comma-separated, and a field in double quotes keeps its commas ("" is a quote).
 // - The program's own quotation, known by its caption line, gives each row it names by number its price,
-//   quantity and mark, wherever the current cell is; blank lines and its two totals lines are no rows.
-// - A block whose first line names 単価 or 数量 columns gives those columns, from the current row down.
+//   quantity, mark and rate (the standard one without a 軽減税率 column), wherever the current cell is;
+//   blank lines, its two totals lines and its lines by rate are no rows.
+// - A block whose first line names 単価 or 数量 columns gives those columns, and a 軽減税率 column too,
+//   from the current row down.
 // - Any other block gives the current column and, from the price, the quantity too, from the current
 //   row down; a field a line lacks leaves its cell alone, and one right of those columns is counted.
 // Lines beyond what the sheet can take are only counted, so the time a huge text costs beyond them

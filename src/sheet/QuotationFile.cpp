@@ -41,11 +41,12 @@ std::string QuotationFileBytes(const QString& Text) {
 }
 
 bool IsQuotationFileAsWritten(std::string_view Bytes) {
-    static const std::string captions = [] {
-        const QString text = QuotationText({}, {});
+    const auto captionLine = [](const std::vector<TQuotationRow>& rows) {
+        const QString text = QuotationText(rows, {});
         return QuotationFileBytes(text.left(text.indexOf(QLatin1Char('\n')) + 1));
-    }();
-    return Bytes.starts_with(captions);
+    };
+    static const std::string oneRate = captionLine({}), twoRates = captionLine({{1, {}, {}, {}, false, true}});
+    return Bytes.starts_with(oneRate) || Bytes.starts_with(twoRates);
 }
 
 std::optional<TPastedBlock> ReadQuotationFile(std::string_view Bytes, int Rows) {

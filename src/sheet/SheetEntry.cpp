@@ -10,6 +10,7 @@ void TFrmFR0010MN::InitSheet() {
     SGMain->Cells[1][0] = "単価";
     SGMain->Cells[2][0] = "数量";
     SGMain->Cells[3][0] = "金額";
+    FReducedRows.assign(static_cast<std::size_t>(SGMain->RowCount()), false);
     FCommitted.assign(static_cast<std::size_t>(SGMain->RowCount()), TSheetRow());
     for (int r = 1; r < SGMain->RowCount(); ++r) {
         SGMain->Cells[0][r] = IntToStr(r);
@@ -96,6 +97,7 @@ void TFrmFR0010MN::ClearSheet() {
         for (int k = 1; k < SGMain->ColCount(); ++k) {
             SGMain->Cells[k][r] = AnsiString();
         }
+        SetReduced(r, false);
     }
     SGMain->SetCol(1);
     SGMain->SetRow(1);

@@ -33,7 +33,10 @@ void TFrmFR0010MN::SGMainDrawCell(TObject*, int ACol, int ARow, TRect Rect, TGri
         canvas->Font.Color = clWindowText;
         canvas->FillRect(Rect);
     }
-    const AnsiString text = SGMain->DisplayText(ACol, ARow);
+    AnsiString text = SGMain->DisplayText(ACol, ARow);
+    if (ACol == LabelCol && ARow > 0 && FReducedRows[static_cast<std::size_t>(ARow)]) {
+        text = ReducedRowSign + " " + text; // as invoices mark such items, beside the label it leaves as it is
+    }
     const int offset = h - canvas->TextHeight(text);
     canvas->TextOut(Rect.Right - canvas->TextWidth(text), Rect.Top + (offset >= 0 ? offset / 2 : (offset - 1) / 2),
                     text);
@@ -46,9 +49,12 @@ void TFrmFR0010MN::SGMainGetDisplayText(TObject*, int ACol, int ARow, AnsiString
     }
 }
 
-// The mark's yellow, told in words.
+// The mark's yellow and the rate's sign, told in words.
 void TFrmFR0010MN::SGMainGetCellDescription(TObject*, int ACol, int ARow, AnsiString& Value) {
-    if (ACol == 0 && ARow >= SGMain->FixedRows() && IsMarkedLabel(SGMain->Cells[0][ARow])) {
-        Value = "小計対象";
+    if (ACol != LabelCol || ARow < SGMain->FixedRows()) {
+        return;
     }
+    const bool marked = IsMarkedLabel(SGMain->Cells[LabelCol][ARow]);
+    const bool reduced = FReducedRows[static_cast<std::size_t>(ARow)];
+    Value = AnsiString(marked ? "小計対象" : "") + (marked && reduced ? " " : "") + (reduced ? "軽減税率" : "");
 }

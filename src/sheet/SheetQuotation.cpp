@@ -8,8 +8,8 @@
 #include <QLineEdit>
 
 bool GivesARow(const TPastedRow& Pasted) {
-    return Pasted.Marked.value_or(false) || (Pasted.Price && IsUserNumber(*Pasted.Price)) ||
-           (Pasted.Quantity && IsUserNumber(*Pasted.Quantity));
+    return Pasted.Marked.value_or(false) || Pasted.Reduced.value_or(false) ||
+           (Pasted.Price && IsUserNumber(*Pasted.Price)) || (Pasted.Quantity && IsUserNumber(*Pasted.Quantity));
 }
 
 namespace {
@@ -40,6 +40,9 @@ TPastedCount TFrmFR0010MN::ApplyPastedRows(const TPastedBlock& Block) {
             SGMain->Cells[LabelCol][pasted.Row] =
                 *pasted.Marked ? SubtotalMark + IntToStr(pasted.Row) : IntToStr(pasted.Row);
         }
+        if (pasted.Reduced) {
+            SetReduced(pasted.Row, *pasted.Reduced);
+        }
         CommitRow(pasted.Row); // finds nothing unread: only values read were written
         if (!filled[static_cast<std::size_t>(pasted.Row)]) {
             filled[static_cast<std::size_t>(pasted.Row)] = true;
@@ -58,6 +61,7 @@ TPastedCount TFrmFR0010MN::LoadQuotation(const TPastedBlock& Block) {
         for (const int col : {PriceCol, QuantityCol, AmountCol}) {
             SGMain->Cells[col][r] = AnsiString();
         }
+        SetReduced(r, false);
     }
     const TPastedCount count = ApplyPastedRows(Block);
     SGMain->SetCol(PriceCol);
@@ -78,15 +82,15 @@ std::vector<TQuotationRow> TFrmFR0010MN::CommittedQuotationRows() const {
     std::vector<TQuotationRow> rows;
     for (const TSheetRow& row : FCommitted) {
         const bool marked = IsMarkedLabel(row.Label);
-        // A marked row without values too, so that its mark travels with the quotation.
-        if (row.Row > 0 && (!row.Price.empty() || !row.Quantity.empty() || !row.Amount.empty() || marked)) {
-            rows.push_back({row.Row, row.Price, row.Quantity, row.Amount, marked});
+        // A marked row without values too, so that its mark travels with the quotation; its rate likewise.
+        if (row.Row > 0 &&
+            (!row.Price.empty() || !row.Quantity.empty() || !row.Amount.empty() || marked || row.Reduced)) {
+            rows.push_back({row.Row, row.Price, row.Quantity, row.Amount, marked, row.Reduced});
         }
     }
     return rows;
 }
 
 TTotalsTexts TFrmFR0010MN::ShownTotals() const {
-    return {FromQString(EdtGokei->text()), FromQString(EdtZeiKei->text()), FromQString(EdtSouKei->text()),
-            FromQString(EdtSyokei->text())};
+    return FTotals;
 }

@@ -9,13 +9,14 @@
 
 class TFrmFR0010MN;
 
-// One item row as the cells hold it once a change is done: its label and its three numbers.
+// One item row as the sheet holds it once a change is done: its label, its three numbers and its rate.
 struct TSheetRow {
     int Row = 0;
     AnsiString Label;
     AnsiString Price;
     AnsiString Quantity;
     AnsiString Amount;
+    bool Reduced = false; // at the reduced rate (軽減税率)
     bool operator==(const TSheetRow&) const = default;
 };
 

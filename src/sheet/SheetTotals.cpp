@@ -21,11 +21,17 @@ void ShowTotal(QLineEdit* field, const AnsiString& text) {
 void TFrmFR0010MN::RecalcTotals() {
     TAmountSums sums;
     for (int r = 1; r < SGMain->RowCount(); ++r) {
-        sums.Add(ReadAmount(SGMain->Cells[3][r]), IsMarkedLabel(SGMain->Cells[0][r]));
+        sums.Add(ReadAmount(SGMain->Cells[3][r]), IsMarkedLabel(SGMain->Cells[0][r]),
+                 FReducedRows[static_cast<std::size_t>(r)]);
     }
-    const TTotalsTexts texts = TotalsTexts(sums, FTaxRate, FTaxRounding);
+    TTotalsTexts texts = TotalsTexts(sums, {FTaxRate, FReducedRate}, FTaxRounding);
     ShowTotal(EdtGokei, texts.Gokei);
     ShowTotal(EdtZeiKei, texts.ZeiKei);
     ShowTotal(EdtSouKei, texts.SouKei);
     ShowTotal(EdtSyokei, texts.Syokei);
+    const bool partsChanged = texts.Rates != FTotals.Rates;
+    FTotals = std::move(texts);
+    if (partsChanged) {
+        ShowRateParts(FTotals.Rates);
+    }
 }

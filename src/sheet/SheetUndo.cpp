@@ -25,20 +25,25 @@ int StepLimit(int ItemRows) {
 }
 
 TSheetRow TFrmFR0010MN::SheetRow(int ARow) const {
-    return {ARow, SGMain->Cells[LabelCol][ARow], SGMain->Cells[PriceCol][ARow], SGMain->Cells[QuantityCol][ARow],
-            SGMain->Cells[AmountCol][ARow]};
+    return {ARow,
+            SGMain->Cells[LabelCol][ARow],
+            SGMain->Cells[PriceCol][ARow],
+            SGMain->Cells[QuantityCol][ARow],
+            SGMain->Cells[AmountCol][ARow],
+            FReducedRows[static_cast<std::size_t>(ARow)]};
 }
 
 // What rows first to last now hold against what the last step left, as one step; nothing changed makes
-// none, unless the sheet now belongs to another file (File). Where only the labels are the step's, the
-// numbers are the committed ones: an open editor's cell may hold what is still being typed.
-void TFrmFR0010MN::RecordStep(const QString& Text, int First, int Last, bool LabelsOnly,
+// none, unless the sheet now belongs to another file (File). Where only the marks and rates are the step's,
+// the numbers are the committed ones: an open editor's cell may hold what is still being typed.
+void TFrmFR0010MN::RecordStep(const QString& Text, int First, int Last, bool MarksOnly,
                               std::shared_ptr<TSheetFile> File) {
     std::vector<TSheetRow> before, after;
     for (int r = First; r <= Last; ++r) {
         const TSheetRow& was = FCommitted[static_cast<std::size_t>(r)];
-        TSheetRow now = LabelsOnly ? was : SheetRow(r);
+        TSheetRow now = MarksOnly ? was : SheetRow(r);
         now.Label = SGMain->Cells[LabelCol][r];
+        now.Reduced = FReducedRows[static_cast<std::size_t>(r)];
         if (now != was) {
             before.push_back(was);
             after.push_back(now);
@@ -61,6 +66,7 @@ void TFrmFR0010MN::ApplyStep(const std::vector<TSheetRow>& Rows, const std::shar
         SGMain->Cells[PriceCol][row.Row] = row.Price;
         SGMain->Cells[QuantityCol][row.Row] = row.Quantity;
         SGMain->Cells[AmountCol][row.Row] = row.Amount;
+        SetReduced(row.Row, row.Reduced);
         FCommitted[static_cast<std::size_t>(row.Row)] = row;
     }
     if (File) {

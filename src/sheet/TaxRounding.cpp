@@ -42,11 +42,11 @@ AnsiString RoundingName(TTaxRounding Rounding) {
     return {};
 }
 
-AnsiString TaxRateStatusText(Fixed4 Rate, TTaxRounding Rounding) {
+AnsiString PercentText(Fixed4 Rate) {
     // The rate in hundredths of a percent is the count itself: 825 is 8.25%.
     const bool negative = Rate < 0;
     const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(Rate) : static_cast<std::uint64_t>(Rate);
-    AnsiString percent = std::to_string(magnitude / 100);
+    AnsiString percent = AnsiString(negative ? "-" : "") + std::to_string(magnitude / 100);
     if (const std::uint64_t hundredths = magnitude % 100; hundredths != 0) {
         AnsiString digits = std::to_string(100 + hundredths).substr(1); // two digits with a leading zero
         if (digits.back() == '0') {
@@ -54,7 +54,14 @@ AnsiString TaxRateStatusText(Fixed4 Rate, TTaxRounding Rounding) {
         }
         percent += "." + digits;
     }
-    AnsiString text = "税率 " + AnsiString(negative ? "-" : "") + percent + "%";
+    return percent + "%";
+}
+
+AnsiString TaxRateStatusText(Fixed4 Rate, TTaxRounding Rounding, std::optional<Fixed4> Reduced) {
+    AnsiString text = "税率 " + PercentText(Rate);
+    if (Reduced) {
+        text += "・軽減 " + PercentText(*Reduced);
+    }
     if (Rounding != TTaxRounding::Fraction4) {
         text += "（" + RoundingName(Rounding) + "）";
     }

@@ -22,6 +22,9 @@ std::optional<std::int64_t> RoundedYen(__int128 TenThousandths, TTaxRounding Rou
 // The rule's name as invoices write it: 切り捨て, 四捨五入, 切り上げ; empty for Fraction4.
 AnsiString RoundingName(TTaxRounding Rounding);
 
-// The rate in force as the status bar shows it: 「税率 8%（切り捨て）」, or 「税率 8%」 for Fraction4.
-// The percent has at most two decimals, since the rate is held in ten-thousandths.
-AnsiString TaxRateStatusText(Fixed4 Rate, TTaxRounding Rounding);
+// The rate as a percent: 10%, 8.25%. It has at most two decimals, since the rate is held in ten-thousandths.
+AnsiString PercentText(Fixed4 Rate);
+
+// The rate in force as the status bar shows it: 「税率 8%（切り捨て）」, or 「税率 8%」 for Fraction4; with
+// the reduced rate while a row is at it: 「税率 10%・軽減 8%（切り捨て）」.
+AnsiString TaxRateStatusText(Fixed4 Rate, TTaxRounding Rounding, std::optional<Fixed4> Reduced = std::nullopt);

@@ -27,6 +27,10 @@
 #include <memory>
 
 TFrmFR0020TX* FrmFR0020TX = nullptr;
+TFrmFR0020TX* FrmFR0020TXKeigen = nullptr;
+
+const TRateSetting StandardRateSetting = {"税率設定", "税率", 48, &TFrmFR0010MN::FTaxRate, SaveTaxRate};
+const TRateSetting ReducedRateSetting = {"軽減税率設定", "軽減税率", 36, &TFrmFR0010MN::FReducedRate, SaveReducedRate};
 
 namespace {
 
@@ -119,16 +123,17 @@ bool LimitInput(QLineEdit* edit, QEvent* event) {
 
 } // namespace
 
-TFrmFR0020TX::TFrmFR0020TX(QWidget* Owner) : TForm(Owner) {
+TFrmFR0020TX::TFrmFR0020TX(QWidget* Owner, const TRateSetting& Setting) : TForm(Owner), FSetting(Setting) {
     // A fixed dialog frame with the close box only.
     setWindowFlags(DialogFrame);
-    SetCaption("税率設定");
+    SetCaption(FSetting.Caption);
     SetFont(this, LayoutFont("ＭＳ Ｐゴシック", -12, clWindowText));
     setFixedSize(232, 93);
     SetLeft(357);
     SetTop(320);
 
-    Label1 = Place(new QLabel(ToQString("税率"), this), 48, 28, 24, 12);
+    // The label ends where the designed one does, however long its caption.
+    Label1 = Place(new QLabel(ToQString(FSetting.Label), this), FSetting.LabelLeft, 28, 72 - FSetting.LabelLeft, 12);
     EdtZeiritu = Place(new QLineEdit(this), 88, 24, 73, 20);
     SetFont(EdtZeiritu, LayoutFont("ＭＳ ゴシック", -12, clBlack));
     Label1->setBuddy(EdtZeiritu); // read out as the box's name
@@ -179,7 +184,7 @@ void TFrmFR0020TX::hideEvent(QHideEvent* event) {
 void TFrmFR0020TX::FormShow(TObject*) {
     CenterForm(Application->MainForm(), this);
     // Written as typed text is, so a rate the box cannot hold leaves the last accepted text.
-    EdtZeiritu->setText(ToQString(FloatToStr(FrmFR0010MN->FTaxRate * static_cast<long double>(0.0001))));
+    EdtZeiritu->setText(ToQString(FloatToStr(FrmFR0010MN->*FSetting.Rate * static_cast<long double>(0.0001))));
 }
 
 void TFrmFR0020TX::BtnCancelClick(TObject*) {
@@ -188,8 +193,8 @@ void TFrmFR0020TX::BtnCancelClick(TObject*) {
 
 void TFrmFR0020TX::BtnOKClick(TObject*) {
     try {
-        const Fixed4 rate = SaveTaxRate(FromQString(EdtZeiritu->text()));
-        FrmFR0010MN->FTaxRate = rate;
+        const Fixed4 rate = FSetting.Save(FromQString(EdtZeiritu->text()));
+        FrmFR0010MN->*FSetting.Rate = rate;
         Close();
     } catch (const Exception& failure) {
         MsgWarning(this, failure.Message());

@@ -63,7 +63,7 @@ void SaveEntry(const AnsiString& Ident, const AnsiString& Value) {
     TIniFile ini(path);
     if (const AnsiString provided = GetIniReadPath(); provided != path && !FileExists(path)) {
         const TIniFile from(provided);
-        for (const char* other : {"RATE", "ROUNDING"}) {
+        for (const char* other : {"RATE", "REDUCED_RATE", "ROUNDING"}) {
             // A value holds no line break, so this default tells a missing entry from an empty one.
             if (const AnsiString value = from.ReadString("TAX", other, "\n"); other != Ident && value != "\n") {
                 ini.WriteString("TAX", other, value);
@@ -111,20 +111,40 @@ Fixed4 ParseTaxRate(const AnsiString& Text) {
     return static_cast<Fixed4>(count);
 }
 
-TTaxRateLoad LoadTaxRate() {
+namespace {
+
+TTaxRateLoad LoadRate(const char* Ident, const char* Default, Fixed4 DefaultRate) {
     try {
         const TIniFile ini(GetIniReadPath());
-        return TTaxRateLoad{ParseTaxRate(ini.ReadString("TAX", "RATE", "0.05")), false, {}};
+        return TTaxRateLoad{ParseTaxRate(ini.ReadString("TAX", Ident, Default)), false, {}};
     } catch (const std::exception& failure) {
         // Whatever went wrong, not only a conversion, is the load's failure, and the rate stays the default.
-        return TTaxRateLoad{500, true, failure.what()};
+        return TTaxRateLoad{DefaultRate, true, failure.what()};
     }
 }
 
-Fixed4 SaveTaxRate(const AnsiString& Text) {
+Fixed4 SaveRate(const char* Ident, const AnsiString& Text) {
     const Fixed4 rate = ParseTaxRate(Text);
-    SaveEntry("RATE", Text);
+    SaveEntry(Ident, Text);
     return rate;
+}
+
+} // namespace
+
+TTaxRateLoad LoadTaxRate() {
+    return LoadRate("RATE", "0.05", 500);
+}
+
+Fixed4 SaveTaxRate(const AnsiString& Text) {
+    return SaveRate("RATE", Text);
+}
+
+TTaxRateLoad LoadReducedRate() {
+    return LoadRate("REDUCED_RATE", "0.08", 800);
+}
+
+Fixed4 SaveReducedRate(const AnsiString& Text) {
+    return SaveRate("REDUCED_RATE", Text);
 }
 
 TTaxRounding LoadTaxRounding() {

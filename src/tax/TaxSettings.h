@@ -1,8 +1,8 @@
 #pragma once
 
 // The tax rate kept in the settings file: entry RATE of section TAX, the rate as a decimal fraction
-// ("0.05" for 5 %), stored exactly as the user typed it; beside it ROUNDING, how the tax is brought to
-// whole yen: none, down, half-up or up.
+// ("0.05" for 5 %), stored exactly as the user typed it; beside it REDUCED_RATE, the reduced rate
+// (軽減税率) of the same form, and ROUNDING, how the tax is brought to whole yen: none, down, half-up or up.
 
 #include "platform/AnsiString.h"
 #include "sheet/Fixed4.h"
@@ -37,6 +37,10 @@ TTaxRateLoad LoadTaxRate();
 // stands, creating the user's configuration folder when it is missing. Throws EConvertError or
 // Exception; the rate is returned only once the file is written.
 Fixed4 SaveTaxRate(const AnsiString& Text);
+
+// The same for the reduced rate, 0.08 when it is missing.
+TTaxRateLoad LoadReducedRate();
+Fixed4 SaveReducedRate(const AnsiString& Text);
 
 // The stored rounding; Fraction4 when it is missing or not one of the four names (letter case aside).
 TTaxRounding LoadTaxRounding();

@@ -223,7 +223,8 @@ TEST_F(SheetTest, MenuItemsTellTheirShortcuts) {
                  {"クリア(C)", "Ctrl+D"},
                  {"小計対象クリア(S)", "Ctrl+Q"},
                  {"小計対象の切替(T)", "Ctrl+T"},
-                 {"見積をコピー(P)", "Ctrl+Shift+C"}};
+                 {"見積をコピー(P)", "Ctrl+Shift+C"},
+                 {"軽減税率の切替(K)", "Ctrl+R"}};
     ASSERT_EQ(edit->childCount(), static_cast<int>(std::size(items)));
     for (int i = 0; i < edit->childCount(); ++i) {
         EXPECT_EQ(AccessibleName(edit->child(i)), QString::fromUtf8(items[i].Name));

@@ -77,13 +77,17 @@ TEST_F(SheetTest, WindowShowsTitleMenusAndStatus) {
                                                                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}));
     // Undo and redo at the top, apart; the designed items after them in their order.
     const QList<QAction*> edit = Form->MnuEdit->actions();
-    ASSERT_EQ(edit.size(), 7);
+    ASSERT_EQ(edit.size(), 8);
     EXPECT_TRUE(edit[2]->isSeparator());
     EXPECT_EQ(edit, (QList<QAction*>{Form->MnuUndo, Form->MnuRedo, edit[2], Form->MnuClear, Form->MnuSyokeiClear,
-                                     Form->MnuSyokeiToggle, Form->MnuCopyQuotation}));
+                                     Form->MnuSyokeiToggle, Form->MnuCopyQuotation, Form->MnuKeigenToggle}));
+    EXPECT_EQ(FromQString(Form->MnuKeigenToggle->text()), "軽減税率の切替(&K)");
+    EXPECT_EQ(Form->MnuKeigenToggle->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
     EXPECT_EQ(FromQString(Form->MnuTax->text()), "税率設定(&T)");
-    // The rounding after the designed item: four choices, one of them checked.
-    EXPECT_EQ(Form->MnuOption->actions(), (QList<QAction*>{Form->MnuTax, Form->MnuRounding->menuAction()}));
+    // The rounding and the reduced rate after the designed item; the rounding's four choices, one checked.
+    EXPECT_EQ(Form->MnuOption->actions(),
+              (QList<QAction*>{Form->MnuTax, Form->MnuRounding->menuAction(), Form->MnuKeigenTax}));
+    EXPECT_EQ(FromQString(Form->MnuKeigenTax->text()), "軽減税率設定(&K)");
     EXPECT_EQ(FromQString(Form->MnuRounding->title()), "端数処理(&R)");
     QStringList roundings;
     for (const QAction* item : Form->MnuRounding->actions()) {
@@ -98,6 +102,23 @@ TEST_F(SheetTest, WindowShowsTitleMenusAndStatus) {
     EXPECT_EQ(FromQString(ready->text()), "ﾚﾃﾞｨ");
     EXPECT_EQ(FromQString(Form->StbTaxRate->text()), "税率 5%");
     EXPECT_FALSE(Form->windowIcon().isNull());
+}
+
+// Two items of one menu with the same letter: the letter only moves between them and runs neither.
+TEST_F(SheetTest, EachMenuHasItsAccessLettersOnce) {
+    std::vector<QMenu*> menus{Form->MnuFile, Form->MnuEdit, Form->MnuOption, Form->MnuRounding, Form->MnuHelp};
+    for (QMenu* menu : menus) {
+        QStringList letters;
+        for (const QAction* item : menu->actions()) {
+            const QString text = item->text();
+            if (const qsizetype at = text.indexOf(QLatin1Char('&')); at >= 0 && at + 1 < text.size()) {
+                letters << text.mid(at + 1, 1).toUpper();
+            }
+        }
+        QStringList once = letters;
+        once.removeDuplicates();
+        EXPECT_EQ(letters, once) << FromQString(menu->title());
+    }
 }
 
 // State: a filled row. Action: Ctrl+D answered with Enter, then with Yes.

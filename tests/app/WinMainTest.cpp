@@ -39,6 +39,7 @@ TEST(WinMain, AFailureThatEndsTheLoopIsShownAndTheEntryReturnsZero) {
     EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 0), 0);
     EXPECT_TRUE(shown);
     Application->OnMessage = nullptr;
+    delete FrmFR0020TXKeigen;
     delete FrmFR0020TX;
     delete FrmFR0010MN;
     SetModuleFileNameOverride(AnsiString());

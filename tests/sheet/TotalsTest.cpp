@@ -35,7 +35,7 @@ void ExpectTotals(std::initializer_list<TotalsCase> cases) {
         for (const Row& row : c.Rows) {
             sums.Add(row.Amount, row.Marked);
         }
-        EXPECT_EQ(TotalsTexts(sums, c.Rate, c.Rounding), c.Expected) << c.Name;
+        EXPECT_EQ(TotalsTexts(sums, {c.Rate}, c.Rounding), c.Expected) << c.Name;
     }
 }
 
@@ -102,7 +102,7 @@ TEST(TotalsTexts, OnlyTheFinalSumMustFitNotTheRunningOne) {
     sums.Add(INT64_MAX, true);
     sums.Add(1, true);
     sums.Add(-2, true);
-    EXPECT_EQ(TotalsTexts(sums, 0, TTaxRounding::Fraction4),
+    EXPECT_EQ(TotalsTexts(sums, {0}, TTaxRounding::Fraction4),
               (TTotalsTexts{"9,223,372,036,854,775,806", "0", OverflowText, "9,223,372,036,854,775,806"}));
 }
 
@@ -174,7 +174,7 @@ TEST(TotalsTexts, AgreeWithExactFractionsForEveryRounding) {
                 TAmountSums sums;
                 sums.Add(static_cast<std::int64_t>(total / 2), false);
                 sums.Add(static_cast<std::int64_t>(total - total / 2), false);
-                EXPECT_EQ(TotalsTexts(sums, rate, rounding), expected(total, rate, rounding))
+                EXPECT_EQ(TotalsTexts(sums, {rate}, rounding), expected(total, rate, rounding))
                     << "total " << Reference::CellText(total) << " at the rate " << rate << ", rounding "
                     << static_cast<int>(rounding);
             }
