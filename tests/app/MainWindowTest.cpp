@@ -293,6 +293,31 @@ TEST_F(StartUpTest, ABadRateIsWarnedAboutBeforeTheWindowIsShown) {
     }
 }
 
+// Each damaged rate brings its own warning, the rate's first, and its own default.
+TEST_F(StartUpTest, ADamagedReducedRateIsWarnedAboutAsTheRateIs) {
+    QFile ini(Dir.filePath(QStringLiteral("kalnor.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[TAX]\r\nRATE=5%\r\nREDUCED_RATE=8,0\r\n");
+    ini.close();
+
+    TFrmFR0010MN form;
+    std::vector<AnsiString> warnings;
+    const auto answer = [&warnings](QWidget* modal) {
+        warnings.push_back(ModalText(modal));
+        QTest::keyClick(modal, Qt::Key_Return);
+    };
+    AnswerNextModal([&](QWidget* modal) {
+        answer(modal);
+        AnswerNextModal(answer);
+    });
+    form.DoCreate();
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_NE(warnings[0].find("'5%' は浮動小数点ではありません"), AnsiString::npos);
+    EXPECT_NE(warnings[1].find("'8,0' は浮動小数点ではありません"), AnsiString::npos);
+    EXPECT_EQ(form.FTaxRate, 500);
+    EXPECT_EQ(form.FReducedRate, 800);
+}
+
 TEST_F(StartUpTest, TheWindowIsCentredOnTheScreenWhenFirstShown) {
     TFrmFR0010MN form;
     form.DoCreate();

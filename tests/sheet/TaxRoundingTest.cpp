@@ -30,4 +30,10 @@ TEST(TaxRateStatusText, ShowsThePercentWithAtMostTwoDecimalsAndTheRule) {
     }
 }
 
+TEST(TaxRateStatusText, NamesTheReducedRateBeforeTheRule) {
+    EXPECT_EQ(TaxRateStatusText(1000, TTaxRounding::Down, 800), "税率 10%・軽減 8%（切り捨て）");
+    EXPECT_EQ(TaxRateStatusText(1000, TTaxRounding::Fraction4, 825), "税率 10%・軽減 8.25%");
+    EXPECT_EQ(TaxRateStatusText(1000, TTaxRounding::HalfUp, 0), "税率 10%・軽減 0%（四捨五入）");
+}
+
 } // namespace

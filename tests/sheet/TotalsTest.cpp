@@ -11,7 +11,11 @@
 #include <ostream>
 
 void PrintTo(const TTotalsTexts& texts, std::ostream* out) {
-    *out << "{" << texts.Gokei << " | " << texts.ZeiKei << " | " << texts.SouKei << " | " << texts.Syokei << "}";
+    *out << "{" << texts.Gokei << " | " << texts.ZeiKei << " | " << texts.SouKei << " | " << texts.Syokei;
+    for (const TRatePart& part : texts.Rates) {
+        *out << " | " << part.Rate << " " << part.Base << " " << part.Tax;
+    }
+    *out << "}";
 }
 
 namespace {
@@ -179,6 +183,137 @@ TEST(TotalsTexts, AgreeWithExactFractionsForEveryRounding) {
                     << static_cast<int>(rounding);
             }
         }
+    }
+}
+
+struct RatedRow {
+    std::int64_t Amount;
+    bool Reduced;
+};
+
+struct TwoRatesCase {
+    const char* Name;
+    std::initializer_list<RatedRow> Rows;
+    TTaxRates Rates;
+    TTaxRounding Rounding;
+    TTotalsTexts Expected;
+};
+
+// Worked by hand from exact fractions; the rows of one base are summed before its tax is rounded.
+TEST(TotalsTexts, TwoRatesRoundEachBasesTaxOnceAndAddThem) {
+    using enum TTaxRounding;
+    const std::int64_t max = INT64_MAX;
+    const TwoRatesCase cases[] = {
+        {"10% and 8%",
+         {{12000, false}, {1000, true}, {2000, true}},
+         {1000, 800},
+         Down,
+         {"15,000", "1,440", "16,440", "", {{"10%", "12,000", "1,200"}, {"8%", "3,000", "240"}}}},
+        // 100.5 and 80.4: rounding the sum 180.9 instead would give 181 up.
+        {"each tax rounded down",
+         {{1005, false}, {1005, true}},
+         {1000, 800},
+         Down,
+         {"2,010", "180", "2,190", "", {{"10%", "1,005", "100"}, {"8%", "1,005", "80"}}}},
+        {"each tax rounded half up",
+         {{1005, false}, {1005, true}},
+         {1000, 800},
+         HalfUp,
+         {"2,010", "181", "2,191", "", {{"10%", "1,005", "101"}, {"8%", "1,005", "80"}}}},
+        {"each tax rounded up",
+         {{1005, false}, {1005, true}},
+         {1000, 800},
+         Up,
+         {"2,010", "182", "2,192", "", {{"10%", "1,005", "101"}, {"8%", "1,005", "81"}}}},
+        {"each tax to four decimals",
+         {{1005, false}, {1005, true}},
+         {1000, 800},
+         Fraction4,
+         {"2,010", "180.9", "2,190.9", "", {{"10%", "1,005", "100.5"}, {"8%", "1,005", "80.4"}}}},
+        {"negative bases, halves away from zero",
+         {{-1005, false}, {-1005, true}},
+         {1000, 800},
+         HalfUp,
+         {"-2,010", "-181", "-2,191", "", {{"10%", "-1,005", "-101"}, {"8%", "-1,005", "-80"}}}},
+        {"bases of 100 and -100: the total blank, the tax not",
+         {{100, false}, {-100, true}},
+         {1000, 800},
+         Down,
+         {"", "2", "2", "", {{"10%", "100", "10"}, {"8%", "-100", "-8"}}}},
+        {"a tax of 0 is blank in its field, 0 in its line",
+         {{5, false}, {10, true}},
+         {1000, 800},
+         Down,
+         {"15", "", "15", "", {{"10%", "5", "0"}, {"8%", "10", "0"}}}},
+        {"only reduced rows: the standard base is 0",
+         {{3000, true}},
+         {1000, 800},
+         Up,
+         {"3,000", "240", "3,240", "", {{"10%", "0", "0"}, {"8%", "3,000", "240"}}}},
+        {"a reduced row without an amount",
+         {{1234, false}, {0, true}},
+         {1000, 800},
+         Fraction4,
+         {"1,234", "123.4", "1,357.4", "", {{"10%", "1,234", "123.4"}, {"8%", "0", "0"}}}},
+        {"odd rates 12.5% and 0",
+         {{999, false}, {999, true}},
+         {1250, 0},
+         Up,
+         {"1,998", "125", "2,123", "", {{"12.5%", "999", "125"}, {"0%", "999", "0"}}}},
+        {"a base beyond 64 bits though the total fits",
+         {{max, false}, {1, false}, {-1, true}},
+         {1000, 800},
+         Down,
+         {"9,223,372,036,854,775,807",
+          OverflowText,
+          OverflowText,
+          "",
+          {{"10%", OverflowText, OverflowText}, {"8%", "-1", "0"}}}},
+        {"a tax in ten-thousandths beyond 64 bits",
+         {{max, true}},
+         {1000, 800},
+         Fraction4,
+         {"9,223,372,036,854,775,807",
+          OverflowText,
+          OverflowText,
+          "",
+          {{"10%", "0", "0"}, {"8%", "9,223,372,036,854,775,807", OverflowText}}}},
+        {"the same in whole yen fits; the grand total does not",
+         {{max, true}},
+         {1000, 800},
+         Down,
+         {"9,223,372,036,854,775,807",
+          "737,869,762,948,382,064",
+          OverflowText,
+          "",
+          {{"10%", "0", "0"}, {"8%", "9,223,372,036,854,775,807", "737,869,762,948,382,064"}}}},
+        {"two taxes that fit, their sum not",
+         {{600000000000000, false}, {600000000000000, true}},
+         {10000, 10000},
+         Fraction4,
+         {"1,200,000,000,000,000",
+          OverflowText,
+          OverflowText,
+          "",
+          {{"100%", "600,000,000,000,000", "600,000,000,000,000"},
+           {"100%", "600,000,000,000,000", "600,000,000,000,000"}}}},
+    };
+    for (const TwoRatesCase& c : cases) {
+        TAmountSums sums;
+        for (const RatedRow& row : c.Rows) {
+            sums.Add(row.Amount, false, row.Reduced);
+        }
+        EXPECT_EQ(TotalsTexts(sums, c.Rates, c.Rounding), c.Expected) << c.Name;
+    }
+}
+
+// Without a reduced row the reduced rate changes nothing, and nothing is broken down.
+TEST(TotalsTexts, NoReducedRowLeavesTheFiguresAsTheyWere) {
+    TAmountSums sums;
+    sums.Add(12345, true);
+    for (const Fixed4 reduced : {0, 800, 50000}) {
+        EXPECT_EQ(TotalsTexts(sums, {800, reduced}, TTaxRounding::Fraction4),
+                  (TTotalsTexts{"12,345", "987.6", "13,332.6", "12,345"}));
     }
 }
 

@@ -176,6 +176,49 @@ TEST_F(TaxSettingsTest, StoredRatesLoadAndBadOnesFallBackWithTheirMessage) {
     }
 }
 
+// The reduced rate is read as the rate is, beside it and independent of it, with 0.08 for the default.
+TEST_F(TaxSettingsTest, TheReducedRateLoadsAsTheRateDoesWithItsOwnDefault) {
+    const struct {
+        const char* Content; // nullptr: no file
+        Fixed4 Rate;
+        const char* Message; // nullptr: the load succeeds
+    } cases[] = {
+        {nullptr, 800, nullptr},
+        {"[TAX]\r\nRATE=0.1\r\n", 800, nullptr},
+        {"[TAX]\r\nRATE=0.1\r\nREDUCED_RATE=0.08\r\n", 800, nullptr},
+        {"[TAX]\r\nREDUCED_RATE=  .125 \r\n", 1250, nullptr},
+        {"[TAX]\r\nREDUCED_RATE=0\r\n", 0, nullptr},
+        {"[TAX]\r\nRATE=5%\r\nREDUCED_RATE=0.05\r\n", 500, nullptr},
+        {"[TAX]\r\nREDUCED_RATE=\r\n", 800, "'' は浮動小数点ではありません"},
+        {"[TAX]\r\nRATE=0.1\r\nREDUCED_RATE=8%\r\n", 800, "'8%' は浮動小数点ではありません"},
+        {"[TAX]\r\nREDUCED_RATE=1e400\r\n", 800, "'1e400' は浮動小数点ではありません"},
+        {"[OTHER]\r\nREDUCED_RATE=0.1\r\n", 800, nullptr},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(IniPath());
+        if (c.Content) {
+            WriteIni(c.Content);
+        }
+        const TTaxRateLoad load = LoadReducedRate();
+        EXPECT_EQ(load.Rate, c.Rate) << (c.Content ? c.Content : "no file");
+        EXPECT_EQ(load.Failed, c.Message != nullptr) << (c.Content ? c.Content : "no file");
+        EXPECT_EQ(load.Message, c.Message ? c.Message : "") << (c.Content ? c.Content : "no file");
+    }
+    WriteIni("[TAX]\r\nRATE=0.1\r\nREDUCED_RATE=8%\r\n");
+    EXPECT_EQ(LoadTaxRate().Rate, 1000) << "a damaged reduced rate leaves the rate alone";
+}
+
+TEST_F(TaxSettingsTest, SavingTheReducedRateChangesOnlyItsLine) {
+    WriteIni("; prices\n[TAX]\r\nRATE=0.1\r\nREDUCED_RATE=0.08\r\n[VIEW]\r\nZOOM=2\r\n");
+    EXPECT_EQ(SaveReducedRate(".1"), 1000);
+    EXPECT_EQ(ReadIni(), "; prices\n[TAX]\r\nRATE=0.1\r\nREDUCED_RATE=.1\r\n[VIEW]\r\nZOOM=2\r\n");
+    WriteIni("[TAX]\r\nRATE=0.1\r\n");
+    EXPECT_EQ(SaveReducedRate("0.08"), 800);
+    EXPECT_EQ(ReadIni(), "[TAX]\r\nRATE=0.1\r\nREDUCED_RATE=0.08\r\n");
+    EXPECT_THROW(SaveReducedRate("1.2.3"), EConvertError);
+    EXPECT_EQ(ReadIni(), "[TAX]\r\nRATE=0.1\r\nREDUCED_RATE=0.08\r\n");
+}
+
 TEST_F(TaxSettingsTest, OnlyTheFirst1023BytesOfTheValueAreRead) {
     // Whole, the value is no number; its first 1023 bytes are 0.5 with trailing zeros.
     WriteIni("[TAX]\r\nRATE=0.5" + QByteArray(1020, '0') + "%\r\n");
@@ -445,20 +488,24 @@ TEST_F(InstalledTaxSettingsTest, EveryUserSavesIntoTheirOwnFolderAndLeavesTheAdm
 // The user's first save starts a file of their own: the setting not saved comes along from the file the
 // administrator provided, so that saving the rate does not drop the rounding, nor the other way round.
 TEST_F(InstalledTaxSettingsTest, TheFirstSaveOfOneSettingKeepsTheOtherAsProvided) {
-    const QByteArray provided("[TAX]\r\nRATE=0.1\r\nROUNDING=down\r\n[VIEW]\r\nZOOM=2\r\n");
+    const QByteArray provided("[TAX]\r\nRATE=0.1\r\nREDUCED_RATE=0.05\r\nROUNDING=down\r\n[VIEW]\r\nZOOM=2\r\n");
     Put(QStringLiteral("usr/bin/quote.ini"), provided);
     const struct {
         const char* Name;
         std::function<void()> Save;
         QByteArray Own;
     } cases[] = {
-        {"the rounding saved", [] { SaveTaxRounding(TTaxRounding::Up); }, "[TAX]\r\nRATE=0.1\r\nROUNDING=up\r\n"},
-        {"the rate saved", [] { SaveTaxRate("0.08"); }, "[TAX]\r\nROUNDING=down\r\nRATE=0.08\r\n"},
+        {"the rounding saved", [] { SaveTaxRounding(TTaxRounding::Up); },
+         "[TAX]\r\nRATE=0.1\r\nREDUCED_RATE=0.05\r\nROUNDING=up\r\n"},
+        {"the rate saved", [] { SaveTaxRate("0.08"); }, "[TAX]\r\nREDUCED_RATE=0.05\r\nROUNDING=down\r\nRATE=0.08\r\n"},
+        {"the reduced rate saved", [] { SaveReducedRate("0.08"); },
+         "[TAX]\r\nRATE=0.1\r\nROUNDING=down\r\nREDUCED_RATE=0.08\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         QFile::remove(UserIni());
         EXPECT_EQ(LoadTaxRate().Rate, 1000);
+        EXPECT_EQ(LoadReducedRate().Rate, 500);
         EXPECT_EQ(LoadTaxRounding(), TTaxRounding::Down);
         c.Save();
         QFile own(UserIni());
