@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QUndoStack>
 
+#include <algorithm>
 #include <string>
 
 #include <sys/stat.h>
@@ -120,6 +121,65 @@ TEST_F(QuotationFilesTest, SaveClearAndOpenGiveBackTheSameSheet) {
     EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()),
               ToQString("番号|単価|数量|金額|小計対象\n1|1200|3|3600|\n2|250|4|1000|*\n7|-80|5|-400|\n\n"
                         "合計|税額|総計|小計\n4200|210|4410|1000\n"));
+}
+
+// State: rows 1 and 7 at the reduced rate of 0.08, the rate 0.1. Action: saved, Ctrl+R on row 2, Clear,
+// opened. Expected: the switch marks the file changed; the rates come back with the rows and figures, and a
+// spreadsheet reading the file finds each rate's tax adding up to the tax. A file saved before rates were
+// kept opens with every row standard and nothing broken down.
+TEST_F(QuotationFilesTest, RatesAreKeptInTheFileAndAnOlderFileOpensAsBefore) {
+    Reopen("[TAX]\r\nRATE=0.1\r\nREDUCED_RATE=0.08\r\n");
+    FillSheet();
+    for (const int row : {1, 7}) {
+        ClickCell(1, row);
+        Press(Qt::Key_R, Qt::ControlModifier);
+    }
+    const std::array<AnsiString, 4> fields = Fields();
+    ASSERT_EQ(fields, (std::array<AnsiString, 4>{"4,200", "356", "4,556", "1,000"}));
+    ThroughTheDialog(Qt::Key_S, Qt::ControlModifier, PathOf("rates"));
+    const std::string path = PathOf("rates.tsv");
+    ClickCell(1, 2);
+    Press(Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(Caption(), "rates.tsv* - Kalnor");
+    Press(Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(Caption(), "rates.tsv - Kalnor");
+
+    AnswerClear("Yes");
+    ThroughTheDialog(Qt::Key_O, Qt::ControlModifier, path, "No");
+    EXPECT_EQ(Caption(), "rates.tsv - Kalnor");
+    EXPECT_EQ(Fields(), fields);
+    EXPECT_EQ(Form->FReducedRows[1] + Form->FReducedRows[7], 2);
+    EXPECT_EQ(std::count(Form->FReducedRows.begin(), Form->FReducedRows.end(), true), 2);
+    EXPECT_FALSE(Form->LblReducedPart->isHidden());
+
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import csv,sys\n"
+                                 "from fractions import Fraction as F\n"
+                                 "rows = list(csv.reader(open(sys.argv[1], encoding='utf-8-sig', newline=''), "
+                                 "delimiter='\\t'))\n"
+                                 "tax = F(rows[rows.index(['合計','税額','総計','小計']) + 1][1])\n"
+                                 "parts = rows[rows.index(['税率','対象額','消費税']) + 1:]\n"
+                                 "print(len(parts), sum(F(p[2]) for p in parts) == tax, "
+                                 "[p[0] for p in parts], [r[5] for r in rows[1:4]])"),
+                  QString::fromStdString(path)});
+    ASSERT_TRUE(python.waitForFinished(10000));
+    EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()), ToQString("2 True ['10%', '8%'] ['※', '', '※']\n"));
+
+    const std::string older = PathOf("older.tsv");
+    FileFixture::WriteBytes(older, "\xEF\xBB\xBF番号\t単価\t数量\t金額\t小計対象\r\n1\t1200\t3\t3600\t\r\n");
+    ThroughTheDialog(Qt::Key_O, Qt::ControlModifier, older);
+    EXPECT_EQ(Caption(), "older.tsv - Kalnor");
+    EXPECT_EQ(Fields(), (std::array<AnsiString, 4>{"3,600", "360", "3,960", ""}));
+    EXPECT_EQ(std::count(Form->FReducedRows.begin(), Form->FReducedRows.end(), true), 0);
+    EXPECT_TRUE(Form->LblReducedPart->isHidden());
+    EXPECT_EQ(FromQString(Form->StbTaxRate->text()), "税率 10%");
+    Press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(FileFixture::ReadBytes(older),
+              "\xEF\xBB\xBF番号\t単価\t数量\t金額\t小計対象\r\n1\t1200\t3\t3600\t\r\n\r\n合計\t税額\t総計\t小計\r\n"
+              "3600\t360\t3960\t\r\n")
+        << "saved in the form it was read in";
 }
 
 // Opening is one step: undone, the sheet before it is back.

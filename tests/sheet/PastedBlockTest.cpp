@@ -8,7 +8,8 @@
 
 namespace {
 
-// The rows as "row:price/quantity/mark", "-" for what the block leaves alone.
+// The rows as "row:price/quantity/mark", "-" for what the block leaves alone, and "/reduced" or "/standard"
+// where the block gives the rate.
 std::string Shown(const TPastedBlock& block) {
     std::string shown;
     for (const TPastedRow& row : block.Rows) {
@@ -16,7 +17,8 @@ std::string Shown(const TPastedBlock& block) {
             shown += ' ';
         }
         shown += std::to_string(row.Row) + ":" + row.Price.value_or("-") + "/" + row.Quantity.value_or("-") + "/" +
-                 (row.Marked ? (*row.Marked ? "marked" : "unmarked") : "-");
+                 (row.Marked ? (*row.Marked ? "marked" : "unmarked") : "-") +
+                 (row.Reduced ? (*row.Reduced ? "/reduced" : "/standard") : "");
     }
     return shown;
 }
@@ -28,6 +30,19 @@ const char* const Quotation = "番号\t単価\t数量\t金額\t小計対象\r\n"
                               "\r\n"
                               "合計\t税額\t総計\t小計\r\n"
                               "3523\t176.15\t3699.15\t-77\r\n";
+
+// Lines by rate that read as rows would be counted as lines left out.
+const char* const QuotationWithRates = "番号\t単価\t数量\t金額\t小計対象\t軽減税率\r\n"
+                                       "3\t1200\t3\t3600\t\t※\r\n"
+                                       "5\t-7\t11\t-77\t*\t\r\n"
+                                       "8\t\t\t\t\t\r\n"
+                                       "\r\n"
+                                       "合計\t税額\t総計\t小計\r\n"
+                                       "3523\t280\t3803\t-77\r\n"
+                                       "\r\n"
+                                       "税率\t対象額\t消費税\r\n"
+                                       "10%\t-77\t-8\r\n"
+                                       "8%\t3600\t288\r\n";
 
 TEST(PastedBlock, ReadsBlocksAsSpreadsheetsAndTheProgramWriteThem) {
     const struct {
@@ -56,21 +71,24 @@ TEST(PastedBlock, ReadsBlocksAsSpreadsheetsAndTheProgramWriteThem) {
         {"nothing", "", 1, 1, "", 0, 0},
         {"a lone line end", "\r\n", 1, 1, "1:/-/-", 0, 0},
         {"the quotation by row number, wherever pasted", Quotation, 2, 50,
-         "3:1200/3/unmarked 5:-7/11/marked 8://marked", 0, 0},
+         "3:1200/3/unmarked/standard 5:-7/11/marked/standard 8://marked/standard", 0, 0},
         {"a quotation without its blank line or totals", "番号\t単価\t数量\t金額\t小計対象\n2\t5\t6\t30\t\n", 1, 9,
-         "2:5/6/unmarked", 0, 0},
+         "2:5/6/unmarked/standard", 0, 0},
         {"quotation lines naming no row",
          "番号\t単価\t数量\t金額\t小計対象\n0\t1\t1\t1\t\n101\t1\t1\t1\t\nx\t1\t1\t1\t\n"
          "\t1\t1\t1\t\n１００\t1\t1\t1\t\n",
-         1, 1, "100:1/1/unmarked", 4, 0},
+         1, 1, "100:1/1/unmarked/standard", 4, 0},
         {"a quotation behind a byte-order mark", "\xEF\xBB\xBF番号\t単価\t数量\t金額\t小計対象\n6\t1\t2\t2\t\n", 1, 1,
-         "6:1/2/unmarked", 0, 0},
+         "6:1/2/unmarked/standard", 0, 0},
         {"a quotation written back as CSV", "番号,単価,数量,金額,小計対象\r\n4,\"1,200\",2,2400,*\r\n", 1, 1,
-         "4:1,200/2/marked", 0, 0},
+         "4:1,200/2/marked/standard", 0, 0},
         {"columns named by a table's captions", "品名\t数量\t単価\r\nりんご\t3\t120\r\nみかん\t\t\r\n", 1, 10,
          "10:120/3/- 11://-", 0, 0},
         {"only the quantity named", "数量\n4\n5", 1, 2, "2:-/4/- 3:-/5/-", 0, 0},
         {"named columns below the last row", " 単価 ,数量\n1,2\n3,4", 1, 100, "100:1/2/-", 1, 0},
+        {"the quotation's rates and its lines by rate", QuotationWithRates, 1, 1,
+         "3:1200/3/unmarked/reduced 5:-7/11/marked/standard 8://unmarked/standard", 0, 0},
+        {"a named rate column", "単価\t軽減税率\n100\t※\n200\t\n", 1, 4, "4:100/-/-/reduced 5:200/-/-/standard", 0, 0},
     };
     for (const auto& c : cases) {
         const TPastedBlock block = ReadPastedBlock(QString::fromUtf8(c.Text), c.Col, c.Row, 101);

@@ -66,6 +66,8 @@ TEST(QuotationFile, ReadsAQuotationOrANamedBlockAndNothingElse) {
 TEST(QuotationFile, IsAsWrittenOnlyInTheProgramsOwnForm) {
     const std::string written = QuotationFileBytes(QuotationText({{1, "5", "2", "10", false}}, {"10", "", "", ""}));
     EXPECT_TRUE(IsQuotationFileAsWritten(written));
+    EXPECT_TRUE(IsQuotationFileAsWritten(QuotationFileBytes(QuotationText({{1, "5", "2", "10", false, true}}, {}))))
+        << "with the column of rates";
     for (const std::string& other :
          {written.substr(3), written.substr(0, 10), std::string("\xEF\xBB\xBF番号,単価,数量,金額,小計対象\r\n"),
           std::string("\xEF\xBB\xBF品名\t単価\t数量\r\n"), std::string()}) {

@@ -94,6 +94,26 @@ TEST_F(SheetPaintTest, RowLabelsAreRightAlignedAndHeadersLeftAligned) {
               -1);
 }
 
+// State: row 5 switched to the reduced rate. Expected: its label shows the sign left of its number, which
+// stays where it was; the label's text is unchanged. Back at the standard rate, the label is as before.
+TEST_F(SheetPaintTest, AReducedRowShowsItsSignBesideItsLabel) {
+    const QColor face = ColorToQColor(clBtnFace, Grid());
+    const TRect label = Grid()->CellRect(0, 5);
+    const TRect inside{label.Left + 1, label.Top, label.Right - 1, label.Bottom};
+    const QImage before = Shot();
+    const auto [numberFirst, numberLast] = InkSpan(before, inside, face);
+    ClickCell(1, 5);
+    Press(Qt::Key_R, Qt::ControlModifier);
+    const auto [first, last] = InkSpan(Shot(), inside, face);
+    EXPECT_EQ(last, numberLast);
+    const int sign = Grid()->Canvas->TextWidth("※ ");
+    EXPECT_LE(first, numberFirst - sign + 2) << "a sign as wide as ※ left of the number";
+    EXPECT_EQ(Cell(0, 5), "5");
+    Press(Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(Shot().copy(label.Left, label.Top, label.Right - label.Left, label.Bottom - label.Top),
+              before.copy(label.Left, label.Top, label.Right - label.Left, label.Bottom - label.Top));
+}
+
 // WCAG's contrast ratio of two colours.
 double Contrast(const QColor& a, const QColor& b) {
     const auto luminance = [](const QColor& c) {
