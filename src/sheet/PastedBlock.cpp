@@ -144,7 +144,7 @@ bool IsBlank(const std::vector<AnsiString>& fields) {
     return std::all_of(fields.begin(), fields.end(), [](const AnsiString& field) { return Trimmed(field).empty(); });
 }
 
-bool IsMarked(const std::optional<AnsiString>& field) {
+bool IsFilled(const std::optional<AnsiString>& field) {
     return !Trimmed(field.value_or(AnsiString())).empty();
 }
 
@@ -182,7 +182,7 @@ TPastedBlock QuotationRows(TLines& lines, int rows, std::optional<std::size_t> r
         }
         block.Rows.push_back({number.Value, FieldAt(fields, PriceField).value_or(AnsiString()),
                               FieldAt(fields, QuantityField).value_or(AnsiString()),
-                              IsMarked(FieldAt(fields, MarkField)), IsMarked(FieldAt(fields, reducedAt))});
+                              IsFilled(FieldAt(fields, MarkField)), IsFilled(FieldAt(fields, reducedAt))});
     }
     block.LeftOut += lines.CountRest();
     return block;
@@ -199,7 +199,7 @@ TPastedBlock ColumnRows(TLines& lines, std::optional<std::size_t> priceAt, std::
         const std::vector<AnsiString> fields = Fields(lines.Next(), wanted, named ? nullptr : &block.Unplaced);
         std::optional<bool> reduced;
         if (reducedAt) {
-            reduced = IsMarked(FieldAt(fields, reducedAt));
+            reduced = IsFilled(FieldAt(fields, reducedAt));
         }
         block.Rows.push_back({r, FieldAt(fields, priceAt), FieldAt(fields, quantityAt), std::nullopt, reduced});
     }
