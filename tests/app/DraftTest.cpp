@@ -280,8 +280,8 @@ TEST_F(DraftKeepingTest, AChangeIsInTheDraftWithinASecondAndANormalEndTakesItAwa
     EXPECT_TRUE(QDir(Folder()).isEmpty()) << QDir(Folder()).entryList().join(u' ').toStdString();
 }
 
-// What a copy that did not end normally left comes back whole: rows, marks and fields; and it is gone
-// once the new copy's own draft holds it.
+// What a copy that did not end normally left comes back whole: rows, marks, rates and fields; and it is
+// gone once the new copy's own draft holds it.
 TEST_F(DraftKeepingTest, TheSheetOfACrashedCopyComesBackAtTheNextStart) {
     Form->StartDraft(true);
     Enter(1, 1, QStringLiteral("1200"));
@@ -289,13 +289,16 @@ TEST_F(DraftKeepingTest, TheSheetOfACrashedCopyComesBackAtTheNextStart) {
     Enter(1, 2, QStringLiteral("250"));
     Enter(2, 2, QStringLiteral("4"));
     Press(Qt::Key_T, Qt::ControlModifier);
+    Press(Qt::Key_R, Qt::ControlModifier);
     const std::vector<AnsiString> rows = ItemRows();
     const std::array<AnsiString, 4> fields = Fields();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Draft().find("2\t250\t4\t1000\t*\r\n") != std::string::npos; }, 3000));
+    ASSERT_EQ(fields, (std::array<AnsiString, 4>{"4,600", "260", "4,860", "1,000"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Draft().find("2\t250\t4\t1000\t*\t※\r\n") != std::string::npos; }, 3000));
     Crash();
     Form->StartDraft(true);
     EXPECT_EQ(ItemRows(), rows);
     EXPECT_EQ(Fields(), fields);
+    EXPECT_EQ(Form->FReducedRows[2], true);
     EXPECT_EQ(StatusMessage(), ToQString("前回終了できなかった見積を復元しました"));
     // The old draft goes once the new one is written, off the window's thread.
     ASSERT_TRUE(QTest::qWaitFor([&] { return Drafts().size() == 1; }, 3000));
