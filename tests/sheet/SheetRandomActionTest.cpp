@@ -75,6 +75,7 @@ enum class Kind {
     ClearNo,
     ClearMarks,
     ToggleMark,
+    ToggleRate, // the current row to the other rate, also while a cell is open
     CopyCell,
     CopyQuotation,
     Wheel,
@@ -133,6 +134,7 @@ const KeyPress KeyPresses[] = {
     {Kind::BackTab, "Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier},
     {Kind::ClearMarks, "Ctrl+Q", Qt::Key_Q, Qt::ControlModifier},
     {Kind::ToggleMark, "Ctrl+T", Qt::Key_T, Qt::ControlModifier},
+    {Kind::ToggleRate, "Ctrl+R", Qt::Key_R, Qt::ControlModifier},
     {Kind::CopyCell, "Ctrl+C", Qt::Key_C, Qt::ControlModifier},
     {Kind::CopyQuotation, "Ctrl+Shift+C", Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier},
     {Kind::Undo, "Ctrl+Z", Qt::Key_Z, Qt::ControlModifier},
@@ -162,7 +164,7 @@ const KeyPress* KeyPressOf(Kind what) {
 }
 
 struct Rate {
-    const char* Text;
+    const char* Text; // as the settings file gives it; none: not given, so the default
     std::int64_t Count;
 };
 
@@ -179,7 +181,7 @@ constexpr std::array<RoundingChoice, 4> Roundings{{
     {Qt::Key_U, "up"},
 }};
 
-constexpr std::array<Rate, 7> Rates{{
+constexpr std::array<Rate, 9> Rates{{
     {"0.05", 500},
     {"0.08", 800},
     {".0825", 825},
@@ -187,18 +189,33 @@ constexpr std::array<Rate, 7> Rates{{
     {"0.0001", 1},
     {"1.2345", 12345},
     {"99999", 999990000},
+    {"0.1", 1000},
+    {"0.125", 1250},
+}};
+
+constexpr std::array<Rate, 9> ReducedRates{{
+    {nullptr, 800},
+    {"0.08", 800},
+    {"0.125", 1250},
+    {"0", 0},
+    {"0.1", 1000},
+    {".0825", 825},
+    {"-0.05", -500},
+    {"0.0001", 1},
+    {"99999", 999990000},
 }};
 
 constexpr int SessionLength = 250;
 
 // Pasted into an open editor, or with none open as a block of lines from the current cell down.
-const std::array<QString, 35> PasteTexts{
+const std::array<QString, 37> PasteTexts{
     QStringLiteral("1200\t3\r\n45\t6\r\n"),
     QStringLiteral("7\n8\n9"),
     QStringLiteral("5,6\n,2\n"),
     QStringLiteral("\t4\r\n\r\n12\t"),
     QStringLiteral("1\t2\t3\n4\t5\t6\n"),
     QStringLiteral("2147483647\t2\n-1\tx\n"),
+    QStringLiteral("-2147483648\t-2147483648\n-2147483648\t-2147483648\n"), // two amounts of 2^62: 2^63 together
     QStringLiteral("1\n").repeated(120),
     QStringLiteral("5"),
     QStringLiteral("12"),
@@ -220,6 +237,10 @@ const std::array<QString, 35> PasteTexts{
     QString::fromUtf8("１，２００\t３"),
     QString::fromUtf8("¥1,200\n-1,234\n"),
     QString::fromUtf8("番号\t単価\t数量\t金額\t小計対象\r\n3\t1200\t3\t3600\t*\r\n\r\n合計\t税額\t総計\t小計\r\n"),
+    QString::fromUtf8(
+        "番号\t単価\t数量\t金額\t小計対象\t軽減税率\r\n4\t300\t2\t600\t\t※\r\n7\t\t\t\t\t※\r\n5\t9\t9\t81\t*"
+        "\t\r\n\r\n合計\t税額\t総計\t小計\r\n681\t56\t737\t81\r\n\r\n税率\t対象額\t消費税\r\n10%\t81\t8\r\n8%"
+        "\t600\t48\r\n"),
     QString::fromUtf8("品名,単価,数量\nりんご,\"1,200\",3\n"),
     QString::fromUtf8("明日までに\n送ること"),
     QString::fromUtf8("漢字"),
@@ -251,7 +272,8 @@ const char* const BlockFields[] = {"1200",
                                    "￥－２，０００",
                                    "　４　",
                                    "1,234,567",
-                                   "-2,147,483,648"};
+                                   "-2,147,483,648",
+                                   "※"};
 
 // A block of a few lines, with a caption line of this program's quotation or of a table now and then.
 QString RandomBlock(std::mt19937_64& random) {
@@ -262,19 +284,29 @@ QString RandomBlock(std::mt19937_64& random) {
     const QChar separator = below(2) == 0 ? QLatin1Char('\t') : QLatin1Char(',');
     QStringList lines;
     switch (below(6)) {
-    case 0: // the quotation, rows named by number (some of them no row), its totals below
-        lines << QString::fromUtf8("番号\t単価\t数量\t金額\t小計対象");
+    case 0: { // the quotation, rows named by number (some of them no row), its totals below, now and then by rate
+        const bool rates = below(2) == 0;
+        lines << QString::fromUtf8(rates ? "番号\t単価\t数量\t金額\t小計対象\t軽減税率"
+                                         : "番号\t単価\t数量\t金額\t小計対象");
         for (int i = below(6); i >= 0; --i) {
             lines << QStringLiteral("%1\t%2\t%3\t\t%4")
                          .arg(QString::number(below(103)), field(), field(),
                               below(2) ? QStringLiteral("*") : QString());
+            if (rates) {
+                lines.back() += below(2) ? QString::fromUtf8("\t※") : QStringLiteral("\t");
+            }
         }
         lines << QString() << QString::fromUtf8("合計\t税額\t総計\t小計") << QStringLiteral("1\t2\t3\t4");
+        if (rates) {
+            lines << QString() << QString::fromUtf8("税率\t対象額\t消費税") << QStringLiteral("10%\t5\t6")
+                  << QStringLiteral("8%\t7\t8");
+        }
         break;
-    case 1: // a table with named columns
-        lines << (below(2)
-                      ? QStringList{QString::fromUtf8("品名"), QString::fromUtf8("単価"), QString::fromUtf8("数量")}
-                      : QStringList{QString::fromUtf8("数量")})
+    }
+    case 1: // a table with named columns, the rate's among them now and then
+        lines << QString::fromUtf8(std::array{"品名\n単価\n数量", "数量", "単価\n数量\n軽減税率",
+                                              "軽減税率\n数量"}[static_cast<std::size_t>(below(4))])
+                     .split(QLatin1Char('\n'))
                      .join(separator);
         [[fallthrough]];
     default:
@@ -399,6 +431,7 @@ Action RandomAction(std::mt19937_64& random) {
         {Kind::ClearMarks, 1},
         {Kind::Wheel, 1},
         {Kind::ToggleMark, 2},
+        {Kind::ToggleRate, 2},
         {Kind::CopyCell, 1},
         {Kind::CopyQuotation, 1},
         {Kind::PasteBlock, 3},
@@ -474,25 +507,44 @@ Action RandomAction(std::mt19937_64& random) {
     return action;
 }
 
-// The quotation as the program copies and saves it, from the cells row by row and the four fields.
-QString QuotationOf(const std::vector<AnsiString>& cells, const std::array<AnsiString, 4>& fields) {
-    QStringList quotation{QString::fromUtf8("番号\t単価\t数量\t金額\t小計対象")};
+// The quotation as the program copies and saves it, from the cells row by row, each row's rate (by row
+// number) and the fields: while a row is at the reduced rate, a 軽減税率 column marks such rows, and each
+// rate's line follows the totals.
+QString QuotationOf(const std::vector<AnsiString>& cells, const std::vector<bool>& reduced,
+                    const Reference::Fields& fields) {
+    const bool twoRates = std::find(reduced.begin(), reduced.end(), true) != reduced.end();
+    const auto figure = [](const std::string& shown) { return QString::fromStdString(shown).remove(QLatin1Char(',')); };
+    QStringList quotation{QString::fromUtf8(twoRates ? "番号\t単価\t数量\t金額\t小計対象\t軽減税率"
+                                                     : "番号\t単価\t数量\t金額\t小計対象")};
     for (std::size_t r = 1; (r + 1) * 4 <= cells.size(); ++r) {
         const auto cell = [&](std::size_t col) { return ToQString(cells[r * 4 + col]); };
         const bool marked = cells[r * 4].starts_with("* ");
-        if (!cell(1).isEmpty() || !cell(2).isEmpty() || !cell(3).isEmpty() || marked) {
+        if (!cell(1).isEmpty() || !cell(2).isEmpty() || !cell(3).isEmpty() || marked || reduced[r]) {
             quotation << QStringLiteral("%1\t%2\t%3\t%4\t%5")
                              .arg(r)
                              .arg(cell(1), cell(2), cell(3), marked ? QStringLiteral("*") : QString());
+            if (twoRates) {
+                quotation.back() += QLatin1Char('\t') + QString::fromUtf8(reduced[r] ? "※" : "");
+            }
         }
     }
-    QStringList figures;
-    for (const AnsiString& field : fields) {
-        figures << ToQString(field).remove(QLatin1Char(','));
+    const QStringList figures{figure(fields.Gokei), figure(fields.ZeiKei), figure(fields.SouKei),
+                              figure(fields.Syokei)};
+    quotation << QString() << QString::fromUtf8("合計\t税額\t総計\t小計") << figures.join(QLatin1Char('\t'));
+    if (!fields.Rates.empty()) {
+        quotation << QString() << QString::fromUtf8("税率\t対象額\t消費税");
+        for (const Reference::RatePart& part : fields.Rates) {
+            quotation << QStringList{QString::fromStdString(part.Rate), figure(part.Base), figure(part.Tax)}.join(
+                QLatin1Char('\t'));
+        }
     }
-    quotation << QString() << QString::fromUtf8("合計\t税額\t総計\t小計") << figures.join(QLatin1Char('\t'))
-              << QString();
+    quotation << QString();
     return quotation.join(QStringLiteral("\r\n"));
+}
+
+// A percent and its base and tax as the window's line of the breakdown shows them.
+QString PartText(const Reference::RatePart& part) {
+    return QString::fromStdString(part.Rate + "対象 " + part.Base + " 消費税 " + part.Tax);
 }
 
 struct Failure {
@@ -506,11 +558,13 @@ protected:
         FEnvironment.Set("XDG_STATE_HOME", Dir.filePath(QStringLiteral("state")).toStdString());
         SheetTest::SetUp();
     }
-    // Runs the actions on a new window at the rate and rounding, checking after each; the first failure,
+    // Runs the actions on a new window at the rates and rounding, checking after each; the first failure,
     // if any.
-    std::optional<Failure> Run(const std::vector<Action>& actions, const Rate& rate, TTaxRounding rounding);
+    std::optional<Failure> Run(const std::vector<Action>& actions, const Rate& rate, const Rate& reducedRate,
+                               TTaxRounding rounding);
     // The shortest list found, by taking away runs and then single actions, that still fails.
-    std::vector<Action> Shrink(std::vector<Action> actions, const Rate& rate, TTaxRounding rounding);
+    std::vector<Action> Shrink(std::vector<Action> actions, const Rate& rate, const Rate& reducedRate,
+                               TTaxRounding rounding);
 
 private:
     void Do(const Action& action);
@@ -529,20 +583,30 @@ private:
     std::optional<std::string> CheckFiles(const Action& done) const;
     QPoint LinePoint(int col, int line) const;
     std::vector<AnsiString> Cells() const;
-    // The cells and the four fields, as the test's record of the steps keeps them.
+    // Each row's rate by row number, true for the reduced one, as the program holds them.
+    std::vector<bool> Reduced() const;
+    // The fields and the breakdown the sheet as it is now should show.
+    Reference::Fields Expected() const;
+    // The cells and the rows at the reduced rate, as the test's record of the steps keeps them.
     StepHistory::Snapshot Sheet() const;
     // The sheet is what the step the undo stack stands at left, but for a cell still being edited.
     std::optional<std::string> CheckSteps();
     std::optional<std::string> Check(const Action& done, const std::vector<AnsiString>& before,
+                                     const std::vector<bool>& reducedBefore,
                                      const std::optional<TGridCoord>& editedBefore,
                                      const AnsiString& loadedBefore) const;
+    // The rows' rates after the action against what it should have left of reducedBefore.
+    std::optional<std::string> CheckRates(const Action& done, const std::vector<bool>& reducedBefore,
+                                          const std::optional<std::vector<bool>>& pasted) const;
 
     std::int64_t FRate = 0;
+    std::int64_t FReducedRate = 0;
     TTaxRounding FRounding = TTaxRounding::Fraction4;
     AnsiString FLastLoad; // the text the editor was last loaded with
     // What a round trip copied: the sheet and its fields, or the current cell's value and where it went.
     std::vector<AnsiString> FCopiedSheet;
     std::array<AnsiString, 4> FCopiedFields;
+    std::vector<bool> FCopiedRates;
     std::optional<std::pair<TGridCoord, AnsiString>> FCopiedCell;
     std::unique_ptr<StepHistory> FHistory;
     std::unique_ptr<StepHistory> FFiles; // the file each step's sheet belongs to, as FModel numbers them
@@ -551,6 +615,7 @@ private:
     std::vector<std::string> FSeenModals;     // and what it did
     std::optional<std::string> FOpened;       // the file the last action opened
     std::optional<std::string> FDoFailure;    // what went wrong while the action ran
+    bool FNewWindow = false;                  // the action ended with a new window
     int FOutsideWrites = 0;
     TScopedEnvironment FEnvironment;
 };
@@ -559,15 +624,23 @@ std::string RandomActionTest::FilePath(int which) const {
     return Dir.filePath(QString::fromLatin1(which == 0 ? "a.tsv" : "b.tsv")).toStdString();
 }
 
+// The rates and the breakdown after the fields, a row of their own: a file's sheet with other rates is
+// not what was saved, and a sheet of no file with a row at the reduced rate has something to save.
 FileModel::Sheet RandomActionTest::WholeSheet() const {
     FileModel::Sheet sheet = Cells();
     for (const AnsiString& field : Fields()) {
         sheet.push_back(field);
     }
+    sheet.push_back({});
+    sheet.push_back(Sheet().back());
+    for (const QLabel* part : {Form->LblStandardPart, Form->LblReducedPart}) {
+        sheet.push_back(part->isHidden() ? std::string() : part->text().toStdString());
+    }
     return sheet;
 }
 
 void RandomActionTest::NewWindow(bool recover) {
+    FNewWindow = true;
     QFile settings(Dir.filePath(QStringLiteral("kalnor.ini")));
     const QByteArray bytes = settings.open(QIODevice::ReadOnly) ? settings.readAll() : QByteArray();
     Reopen(bytes);
@@ -711,7 +784,7 @@ void RandomActionTest::DoFileCommand(const Action& action) {
         break;
     }
     if (savedTo) {
-        FModel.Saved(*savedTo, now, "\xEF\xBB\xBF" + QuotationOf(Cells(), Fields()).toStdString());
+        FModel.Saved(*savedTo, now, "\xEF\xBB\xBF" + QuotationOf(Cells(), Reduced(), Expected()).toStdString());
     }
     if (FOpened) {
         FModel.NewDoc(*FOpened); // before the step is made, so that the step is known to be the file's
@@ -748,6 +821,7 @@ void RandomActionTest::DoFileCommand(const Action& action) {
 // What is still being typed into an open cell is no step yet, and not kept.
 void RandomActionTest::Signal() {
     std::vector<AnsiString> before = Cells();
+    const std::vector<bool> reduced = Reduced();
     const bool editing = Grid()->EditorMode();
     const auto edited = static_cast<std::size_t>(Grid()->Row() * Grid()->ColCount() + Grid()->Col());
     const std::string path = FModel.Path();
@@ -759,6 +833,8 @@ void RandomActionTest::Signal() {
     }
     if (Cells() != before) {
         FDoFailure = "the start after the signal did not show the sheet as it was";
+    } else if (Reduced() != reduced) {
+        FDoFailure = "the start after the signal did not give the rows their rates";
     } else if (Form->FSteps->count() != 0) {
         FDoFailure = "the start after the signal has steps to undo";
     }
@@ -793,6 +869,7 @@ void RandomActionTest::Do(const Action& action) {
         Press(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
         FCopiedSheet = Cells();
         FCopiedFields = Fields();
+        FCopiedRates = Reduced();
         AnswerClear("Yes");
         Press(Qt::Key_V, Qt::ControlModifier);
         break;
@@ -911,10 +988,34 @@ std::vector<AnsiString> RandomActionTest::Cells() const {
     return cells;
 }
 
+std::vector<bool> RandomActionTest::Reduced() const {
+    return Form->FReducedRows;
+}
+
+Reference::Fields RandomActionTest::Expected() const {
+    std::vector<std::string> amounts;
+    std::vector<std::string> labels;
+    std::vector<bool> reduced;
+    for (int r = 1; r < Grid()->RowCount(); ++r) {
+        amounts.push_back(Cell(3, r));
+        labels.push_back(Cell(0, r));
+        reduced.push_back(Form->FReducedRows[static_cast<std::size_t>(r)]);
+    }
+    return Reference::ExpectedFields(amounts, labels, reduced, FRate, FReducedRate, FRounding);
+}
+
 // Without the fields: a change of rounding changes them without a step. They are held against the
-// reference after every action instead.
+// reference after every action instead. The rows at the reduced rate, by number, after the cells.
 StepHistory::Snapshot RandomActionTest::Sheet() const {
-    return Cells();
+    StepHistory::Snapshot sheet = Cells();
+    std::string reduced;
+    for (std::size_t r = 1; r < Form->FReducedRows.size(); ++r) {
+        if (Form->FReducedRows[r]) {
+            reduced += (reduced.empty() ? "" : " ") + std::to_string(r);
+        }
+    }
+    sheet.push_back(reduced);
+    return sheet;
 }
 
 std::optional<std::string> RandomActionTest::CheckSteps() {
@@ -939,7 +1040,7 @@ std::optional<std::string> RandomActionTest::CheckSteps() {
             if (i < cells) {
                 why << "cell " << i % cols << "," << i / cols;
             } else {
-                why << "field " << i - cells;
+                why << "the rows at the reduced rate";
             }
             why << " shows '" << now[i] << "' where the step left '" << (*expected)[i] << "'";
             return why.str();
@@ -949,6 +1050,7 @@ std::optional<std::string> RandomActionTest::CheckSteps() {
 }
 
 std::optional<std::string> RandomActionTest::Check(const Action& done, const std::vector<AnsiString>& before,
+                                                   const std::vector<bool>& reducedBefore,
                                                    const std::optional<TGridCoord>& editedBefore,
                                                    const AnsiString& loadedBefore) const {
     std::ostringstream why;
@@ -959,16 +1061,15 @@ std::optional<std::string> RandomActionTest::Check(const Action& done, const std
     if (editing && FromQString(Grid()->InplaceEditor()->text()) != Cell(Grid()->Col(), Grid()->Row())) {
         return "the cell under the editor differs from the editor's text";
     }
-    std::vector<std::string> amounts;
-    std::vector<std::string> labels;
+    if (Form->FReducedRows.size() != static_cast<std::size_t>(Grid()->RowCount())) {
+        return "the rates are kept for " + std::to_string(Form->FReducedRows.size()) + " rows";
+    }
     for (int r = 1; r < Grid()->RowCount(); ++r) {
         const AnsiString label = Cell(0, r);
         if (label != std::to_string(r) && label != "* " + std::to_string(r)) {
             why << "row " << r << " has the label '" << label << "'";
             return why.str();
         }
-        labels.push_back(label);
-        amounts.push_back(Cell(3, r));
         if (editing && r == Grid()->Row()) {
             continue; // its price and quantity may be uncommitted
         }
@@ -980,7 +1081,7 @@ std::optional<std::string> RandomActionTest::Check(const Action& done, const std
             return why.str();
         }
     }
-    const Reference::Fields expected = Reference::ExpectedFields(amounts, labels, FRate, FRounding);
+    const Reference::Fields expected = Expected();
     const std::array<AnsiString, 4> shown = Fields();
     if (shown != std::array<AnsiString, 4>{expected.Gokei, expected.ZeiKei, expected.SouKei, expected.Syokei}) {
         why << "the fields show " << shown[0] << " / " << shown[1] << " / " << shown[2] << " / " << shown[3]
@@ -988,9 +1089,31 @@ std::optional<std::string> RandomActionTest::Check(const Action& done, const std
             << expected.Syokei;
         return why.str();
     }
+    // The breakdown: a line for each rate while a row is at the reduced rate, none otherwise.
+    const std::array<const QLabel*, 2> parts{Form->LblStandardPart, Form->LblReducedPart};
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const bool due = !expected.Rates.empty();
+        if (parts[i]->isHidden() == due) {
+            why << "the " << (i == 0 ? "standard" : "reduced") << " rate's line is " << (due ? "hidden" : "shown")
+                << (due ? " where it reads '" + PartText(expected.Rates[i]).toStdString() + "'" : std::string());
+            return why.str();
+        }
+        if (due && parts[i]->text() != PartText(expected.Rates[i])) {
+            why << "the " << (i == 0 ? "standard" : "reduced") << " rate's line reads '"
+                << parts[i]->text().toStdString() << "' instead of '" << PartText(expected.Rates[i]).toStdString()
+                << "'";
+            return why.str();
+        }
+    }
+    const std::string rateText = Reference::RateStatusText(
+        FRate, expected.Rates.empty() ? std::nullopt : std::optional(FReducedRate), FRounding);
+    if (Form->StbTaxRate->text().toStdString() != rateText) {
+        return "the status bar reads '" + Form->StbTaxRate->text().toStdString() + "' instead of '" + rateText + "'";
+    }
 
     const std::vector<AnsiString> after = Cells();
     const int cols = Grid()->ColCount();
+    std::optional<std::vector<bool>> pastedRates; // what a paste left them, where the reference reads it
     switch (done.What) {
     case Kind::Escape:
         if (editedBefore) {
@@ -1040,7 +1163,9 @@ std::optional<std::string> RandomActionTest::Check(const Action& done, const std
         if ((!editedBefore || block) && Grid()->hasFocus()) {
             const std::vector<std::string> committed =
                 editedBefore ? WithRowCommitted(before, editedBefore->Y, cols) : before;
-            const Reference::Pasted pasted = Reference::Paste(done.Text, Grid()->Col(), Grid()->Row(), committed);
+            const Reference::Pasted pasted =
+                Reference::Paste(done.Text, Grid()->Col(), Grid()->Row(), committed, reducedBefore);
+            pastedRates = pasted.Reduced;
             if (after != pasted.Cells) {
                 return "the pasted block did not fill the rows as a second reading of it does";
             }
@@ -1084,6 +1209,9 @@ std::optional<std::string> RandomActionTest::Check(const Action& done, const std
         if (after != FCopiedSheet || Fields() != FCopiedFields) {
             return "the quotation copied, cleared and pasted back is not the sheet that was copied";
         }
+        if (Reduced() != FCopiedRates) {
+            return "the quotation copied, cleared and pasted back does not give the rows their rates";
+        }
         break;
     case Kind::RoundTripCell:
         if (FCopiedCell && Cell(FCopiedCell->first.X, FCopiedCell->first.Y) != FCopiedCell->second) {
@@ -1107,8 +1235,8 @@ std::optional<std::string> RandomActionTest::Check(const Action& done, const std
         if (editing) {
             return "the editor is still open after copying the quotation";
         }
-        if (QApplication::clipboard()->text() != QuotationOf(after, Fields())) {
-            return "the copied quotation is not the sheet's rows and totals";
+        if (QApplication::clipboard()->text() != QuotationOf(after, Reduced(), expected)) {
+            return "the copied quotation is not the sheet's rows, rates and totals";
         }
         break;
     }
@@ -1124,24 +1252,86 @@ std::optional<std::string> RandomActionTest::Check(const Action& done, const std
         }
         break;
     }
+    case Kind::ToggleRate:
+        // Only the rate is the step's: what is being typed stays in the open editor, uncommitted.
+        if (after != before) {
+            return "Ctrl+R changed the cells";
+        }
+        if (editedBefore && (!editing || Grid()->Col() != editedBefore->X || Grid()->Row() != editedBefore->Y)) {
+            return "Ctrl+R closed or moved the open editor";
+        }
+        break;
     default:
         break;
+    }
+    return CheckRates(done, reducedBefore, pastedRates);
+}
+
+std::optional<std::string> RandomActionTest::CheckRates(const Action& done, const std::vector<bool>& reducedBefore,
+                                                        const std::optional<std::vector<bool>>& pasted) const {
+    std::vector<bool> due = reducedBefore;
+    switch (done.What) {
+    case Kind::ToggleRate:
+        due[static_cast<std::size_t>(Grid()->Row())].flip();
+        break;
+    case Kind::ClearYes:
+        due.assign(due.size(), false);
+        break;
+    case Kind::Close:
+        if (FNewWindow) {
+            due.assign(static_cast<std::size_t>(Grid()->RowCount()), false);
+        }
+        break;
+    case Kind::Paste:
+    case Kind::PasteBlock:
+        due = pasted.value_or(due);
+        break;
+    case Kind::RoundTripQuotation:
+        due = FCopiedRates;
+        break;
+    case Kind::Open:
+        if (FOpened) {
+            return std::nullopt; // as the file gives them, which CheckFiles holds them against
+        }
+        break;
+    case Kind::Undo:
+    case Kind::Redo:
+    case Kind::RedoShift:
+    case Kind::MenuUndo:
+    case Kind::MenuRedo:
+    case Kind::UndoAll:
+    case Kind::Signal:
+        return std::nullopt; // as the step gives them, or the sheet before the signal, checked elsewhere
+    default:
+        break;
+    }
+    const std::vector<bool> now = Reduced();
+    for (std::size_t r = 1; r < now.size(); ++r) {
+        if (r >= due.size() || now[r] != due[r]) {
+            return "row " + std::to_string(r) + " is at the " + (now[r] ? "reduced" : "standard") +
+                   " rate where it should be at the other";
+        }
     }
     return std::nullopt;
 }
 
 std::optional<Failure> RandomActionTest::Run(const std::vector<Action>& actions, const Rate& rate,
-                                             TTaxRounding rounding) {
+                                             const Rate& reducedRate, TTaxRounding rounding) {
     for (const int which : {0, 1}) {
         unlink(FilePath(which).c_str());
     }
     QDir(Dir.filePath(QStringLiteral("state"))).removeRecursively(); // no session's drafts reach the next
-    Reopen(QByteArray("[TAX]\r\nRATE=") + rate.Text +
-           "\r\nROUNDING=" + Roundings[static_cast<std::size_t>(rounding)].Stored + "\r\n");
+    QByteArray settings = QByteArray("[TAX]\r\nRATE=") + rate.Text + "\r\n";
+    if (reducedRate.Text) {
+        settings += QByteArray("REDUCED_RATE=") + reducedRate.Text + "\r\n";
+    }
+    Reopen(settings + "ROUNDING=" + Roundings[static_cast<std::size_t>(rounding)].Stored + "\r\n");
     FRate = rate.Count;
+    FReducedRate = reducedRate.Count;
     FRounding = rounding;
-    if (Form->FTaxRate != rate.Count || Form->FTaxRounding != rounding) {
-        return Failure{0, "the window started at the rate " + std::to_string(Form->FTaxRate) + ", rounding " +
+    if (Form->FTaxRate != rate.Count || Form->FReducedRate != reducedRate.Count || Form->FTaxRounding != rounding) {
+        return Failure{0, "the window started at the rate " + std::to_string(Form->FTaxRate) + ", reduced rate " +
+                              std::to_string(Form->FReducedRate) + ", rounding " +
                               std::to_string(static_cast<int>(Form->FTaxRounding))};
     }
     FModel = FileModel();
@@ -1155,6 +1345,7 @@ std::optional<Failure> RandomActionTest::Run(const std::vector<Action>& actions,
     };
     for (std::size_t step = 0; step < actions.size(); ++step) {
         const std::vector<AnsiString> before = Cells();
+        const std::vector<bool> reducedBefore = Reduced();
         const std::optional<TGridCoord> edited =
             Grid()->EditorMode() ? std::optional<TGridCoord>({Grid()->Col(), Grid()->Row()}) : std::nullopt;
         const AnsiString loaded = FLastLoad;
@@ -1162,8 +1353,10 @@ std::optional<Failure> RandomActionTest::Run(const std::vector<Action>& actions,
         FSeenModals.clear();
         FOpened.reset();
         FDoFailure.reset();
+        FNewWindow = false;
         Do(actions[step]);
-        std::optional<std::string> why = FDoFailure ? FDoFailure : Check(actions[step], before, edited, loaded);
+        std::optional<std::string> why =
+            FDoFailure ? FDoFailure : Check(actions[step], before, reducedBefore, edited, loaded);
         if (!why) {
             why = CheckSteps();
         }
@@ -1211,15 +1404,22 @@ std::optional<std::string> RandomActionTest::CheckFiles(const Action& done) cons
             empty.insert(empty.end(), row.begin(), row.end());
         }
         const std::string bytes = *FModel.Holds(*FOpened);
-        if (Cells() != Reference::Paste(QString::fromUtf8(bytes.substr(3)), 1, 1, empty).Cells) {
+        const Reference::Pasted opened = Reference::Paste(QString::fromUtf8(bytes.substr(3)), 1, 1, empty);
+        if (Cells() != opened.Cells) {
             return "the sheet opened is not what the file gives as a block pasted into an empty sheet";
+        }
+        if (Reduced() != opened.Reduced) {
+            return "the sheet opened does not give its rows the rates the file gives them";
         }
     }
     return std::nullopt;
 }
 
-std::vector<Action> RandomActionTest::Shrink(std::vector<Action> actions, const Rate& rate, TTaxRounding rounding) {
-    const auto fails = [&](const std::vector<Action>& candidate) { return Run(candidate, rate, rounding).has_value(); };
+std::vector<Action> RandomActionTest::Shrink(std::vector<Action> actions, const Rate& rate, const Rate& reducedRate,
+                                             TTaxRounding rounding) {
+    const auto fails = [&](const std::vector<Action>& candidate) {
+        return Run(candidate, rate, reducedRate, rounding).has_value();
+    };
     for (std::size_t run = actions.size() / 2; run >= 1; run /= 2) {
         for (std::size_t start = 0; start + run <= actions.size();) {
             std::vector<Action> candidate = actions;
@@ -1240,10 +1440,11 @@ std::uint64_t EnvNumber(const char* name, std::uint64_t fallback) {
     return value && *value ? std::strtoull(value, nullptr, 10) : fallback;
 }
 
-// State: a new window at one of several rates and roundings. Action: a random session of keys, clicks,
-// pastes, clears, undo, redo, scrolling and changes of rounding, ended by undoing everything. Expected: after every
-// action each committed row's amount is its price × quantity, the fields are the sheet's totals, the sheet is what its
-// undo step left, and Escape, Clear, Ctrl+Q, pastes and copies leave what they promise.
+// State: a new window at one of several standard and reduced rates and roundings. Action: a random session of keys,
+// clicks, pastes, clears, switches of rows' rates, undo, redo, scrolling and changes of rounding, ended by undoing
+// everything. Expected: after every action each committed row's amount is its price × quantity, the fields, the
+// breakdown by rate and the status bar's rate are the sheet's, the sheet and its rates are what its undo step left,
+// and Escape, Clear, Ctrl+Q, Ctrl+R, pastes and copies leave what they promise.
 TEST_F(RandomActionTest, WhatTheSheetShowsAlwaysAddsUp) {
     const std::uint64_t wanted = EnvNumber("KALNOR_RANDOM_ACTIONS", 4000);
     const std::uint64_t firstSeed = EnvNumber("KALNOR_RANDOM_SEED", 1);
@@ -1252,6 +1453,8 @@ TEST_F(RandomActionTest, WhatTheSheetShowsAlwaysAddsUp) {
         std::mt19937_64 random(seed);
         const Rate& rate = Rates[std::uniform_int_distribution<std::size_t>(0, Rates.size() - 1)(random)];
         const auto rounding = static_cast<TTaxRounding>(std::uniform_int_distribution<int>(0, 3)(random));
+        const Rate& reducedRate =
+            ReducedRates[std::uniform_int_distribution<std::size_t>(0, ReducedRates.size() - 1)(random)];
         std::vector<Action> actions;
         for (int i = 0; i < SessionLength; ++i) {
             actions.push_back(RandomAction(random));
@@ -1259,18 +1462,19 @@ TEST_F(RandomActionTest, WhatTheSheetShowsAlwaysAddsUp) {
         Action undoAll;
         undoAll.What = Kind::UndoAll; // which must give back the empty start
         actions.push_back(undoAll);
-        if (const std::optional<Failure> failure = Run(actions, rate, rounding)) {
+        if (const std::optional<Failure> failure = Run(actions, rate, reducedRate, rounding)) {
             actions.resize(failure->Step + 1);
-            const std::vector<Action> shortest = Shrink(actions, rate, rounding);
+            const std::vector<Action> shortest = Shrink(actions, rate, reducedRate, rounding);
             std::ostringstream steps;
             for (const Action& action : shortest) {
                 steps << "\n  " << Describe(action);
             }
-            FAIL() << "seed " << seed << " at the rate " << rate.Text << ", rounding "
+            FAIL() << "seed " << seed << " at the rate " << rate.Text << ", reduced rate "
+                   << (reducedRate.Text ? reducedRate.Text : "not set") << ", rounding "
                    << Roundings[static_cast<std::size_t>(rounding)].Stored << ", after action " << failure->Step + 1
                    << ": " << failure->Why << "\nshortest failing list (" << shortest.size()
-                   << " actions, on a new window):" << steps.str()
-                   << "\nit ends: " << Run(shortest, rate, rounding).value_or(Failure{0, "(passed on replay)"}).Why;
+                   << " actions, on a new window):" << steps.str() << "\nit ends: "
+                   << Run(shortest, rate, reducedRate, rounding).value_or(Failure{0, "(passed on replay)"}).Why;
         }
         done += actions.size();
     }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace Reference {
 
@@ -18,6 +19,7 @@ struct Given {
     int Row;
     std::optional<std::string> Price, Quantity;
     std::optional<bool> Marked;
+    std::optional<bool> Reduced; // true: at the reduced rate
 };
 
 std::string Trimmed(const std::string& text) {
@@ -87,6 +89,10 @@ std::optional<std::size_t> Named(const std::vector<std::string>& captions, const
 } // namespace
 
 Pasted Paste(const QString& text, int col, int row, std::vector<std::string> cells) {
+    return Paste(text, col, row, std::move(cells), std::vector<bool>(LastRow + 1));
+}
+
+Pasted Paste(const QString& text, int col, int row, std::vector<std::string> cells, std::vector<bool> reduced) {
     const QString body = text.startsWith(QChar(0xFEFF)) ? text.mid(1) : text; // a byte-order mark is no text
     QString normalised = body;
     normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -105,18 +111,32 @@ Pasted Paste(const QString& text, int col, int row, std::vector<std::string> cel
         firstFive.push_back(Trimmed(captions[i]));
     }
     const std::optional<std::size_t> priceAt = Named(captions, "単価"), quantityAt = Named(captions, "数量");
+    const std::optional<std::size_t> reducedAt = Named(captions, "軽減税率");
+    // A field that is not blank in the 軽減税率 column puts its row at the reduced rate.
+    const auto reducedIn = [&](const std::vector<std::string>& fields) {
+        return !Trimmed(FieldAt(fields, reducedAt).value_or("")).empty();
+    };
     if (firstFive == quotation) {
         bool totalsFigures = false;
+        bool byRate = false; // the lines under the captions of the lines by rate, up to a blank one
         for (qsizetype i = 1; i < lines.size(); ++i) {
             const std::vector<std::string> fields = LineFields(lines[i]);
             const bool blank = std::all_of(fields.begin(), fields.end(),
                                            [](const std::string& field) { return Trimmed(field).empty(); });
-            if (totalsFigures || blank) {
+            if (blank) {
+                totalsFigures = byRate = false;
+                continue;
+            }
+            if (totalsFigures || byRate) {
                 totalsFigures = false;
                 continue;
             }
             if (Trimmed(fields[0]) == "合計") {
                 totalsFigures = true;
+                continue;
+            }
+            if (Trimmed(fields[0]) == "税率") {
+                byRate = true;
                 continue;
             }
             const std::optional<Wide> number = ReadUserNumber(fields[0]);
@@ -125,7 +145,8 @@ Pasted Paste(const QString& text, int col, int row, std::vector<std::string> cel
                 continue;
             }
             given.push_back({static_cast<int>(*number), FieldAt(fields, 1).value_or(""),
-                             FieldAt(fields, 2).value_or(""), !Trimmed(FieldAt(fields, 4).value_or("")).empty()});
+                             FieldAt(fields, 2).value_or(""), !Trimmed(FieldAt(fields, 4).value_or("")).empty(),
+                             reducedIn(fields)});
         }
     } else {
         const bool named = priceAt || quantityAt;
@@ -140,7 +161,8 @@ Pasted Paste(const QString& text, int col, int row, std::vector<std::string> cel
                 continue;
             }
             const std::vector<std::string> fields = LineFields(lines[i]);
-            given.push_back({r, FieldAt(fields, price), FieldAt(fields, quantity), std::nullopt});
+            given.push_back({r, FieldAt(fields, price), FieldAt(fields, quantity), std::nullopt,
+                             named && reducedAt ? std::optional(reducedIn(fields)) : std::nullopt});
             for (std::size_t at = col == 1 ? 2 : 1; !named && at < fields.size(); ++at) {
                 unplaced += Trimmed(fields[at]).empty() ? 0 : 1;
             }
@@ -148,17 +170,18 @@ Pasted Paste(const QString& text, int col, int row, std::vector<std::string> cel
     }
 
     const auto gives = [](const Given& g) {
-        return g.Marked.value_or(false) || (g.Price && IsNumber(*g.Price)) || (g.Quantity && IsNumber(*g.Quantity));
+        return g.Marked.value_or(false) || g.Reduced.value_or(false) || (g.Price && IsNumber(*g.Price)) ||
+               (g.Quantity && IsNumber(*g.Quantity));
     };
     // A value that cannot be read changes nothing; a blank one empties its cell in a row that is pasted.
     const auto readable = [](const std::optional<std::string>& value) {
         return value && ReadUserNumber(*value).has_value();
     };
     if (std::none_of(given.begin(), given.end(), gives) && leftOut == 0) {
-        return {cells, "貼り付ける数値がありません"};
+        return {cells, "貼り付ける数値がありません", reduced};
     }
     if (std::none_of(given.begin(), given.end(), gives)) {
-        return {cells, "0行を貼り付けました（入りきらない " + std::to_string(leftOut) + " 行）"};
+        return {cells, "0行を貼り付けました（入りきらない " + std::to_string(leftOut) + " 行）", reduced};
     }
     std::vector<bool> filled(LastRow + 1);
     std::size_t unread = 0;
@@ -176,6 +199,9 @@ Pasted Paste(const QString& text, int col, int row, std::vector<std::string> cel
         }
         if (g.Marked) {
             cells[at] = (*g.Marked ? "* " : "") + std::to_string(g.Row);
+        }
+        if (g.Reduced) {
+            reduced[static_cast<std::size_t>(g.Row)] = *g.Reduced;
         }
         const Wide price = ReadUserNumber(cells[at + 1]).value_or(0);
         const Wide quantity = ReadUserNumber(cells[at + 2]).value_or(0);
@@ -196,7 +222,7 @@ Pasted Paste(const QString& text, int col, int row, std::vector<std::string> cel
     for (std::size_t i = 0; i < details.size(); ++i) {
         message += (i == 0 ? "（" : "、") + details[i] + (i + 1 == details.size() ? "）" : "");
     }
-    return {cells, message};
+    return {cells, message, reduced};
 }
 
 } // namespace Reference

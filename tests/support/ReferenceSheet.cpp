@@ -298,4 +298,98 @@ Fields ExpectedFields(const std::vector<std::string>& amounts, const std::vector
     return fields;
 }
 
+namespace {
+
+// A figure that cannot be held is nothing.
+using Figure = std::optional<Wide>;
+
+Figure Held(Wide value) {
+    return Fits(value) ? Figure(value) : std::nullopt;
+}
+
+// A tax or grand total: in ten-thousandths with up to four decimals for Fraction4, else in whole yen.
+std::string TaxText(Wide value, TTaxRounding rounding) {
+    return rounding == TTaxRounding::Fraction4 ? Decimal(value) : Grouped(value);
+}
+
+} // namespace
+
+Fields ExpectedFields(const std::vector<std::string>& amounts, const std::vector<std::string>& labels,
+                      const std::vector<bool>& reduced, std::int64_t rate, std::int64_t reducedRate,
+                      TTaxRounding rounding) {
+    if (std::find(reduced.begin(), reduced.end(), true) == reduced.end()) {
+        return ExpectedFields(amounts, labels, rate, rounding);
+    }
+    const std::string overflow = "桁あふれ";
+    Wide bases[2] = {0, 0}; // standard, reduced
+    Wide subtotal = 0;
+    for (std::size_t r = 0; r < amounts.size(); ++r) {
+        const Wide amount = ReadInteger(amounts[r], 64).value_or(0);
+        bases[reduced[r] ? 1 : 0] += amount;
+        if (ReadInteger(labels[r], 32).value_or(0) == 0) {
+            subtotal += amount;
+        }
+    }
+    const Wide total = bases[0] + bases[1];
+    const std::int64_t rates[2] = {rate, reducedRate};
+    const auto shown = [&](const Figure& figure, const std::string& zero, bool tax) {
+        if (!figure) {
+            return overflow;
+        }
+        if (*figure == 0) {
+            return zero;
+        }
+        return tax ? TaxText(*figure, rounding) : Grouped(*figure);
+    };
+
+    Fields fields;
+    Figure taxSum = 0;
+    for (int part = 0; part < 2; ++part) {
+        Figure tax;
+        if (Fits(bases[part])) {
+            const Wide exact = bases[part] * rates[part]; // ten-thousandths of a yen
+            tax = Held(rounding == TTaxRounding::Fraction4 ? exact : Whole({exact, 10000}, rounding));
+        }
+        taxSum = taxSum && tax ? Held(*taxSum + *tax) : std::nullopt;
+        fields.Rates.push_back({PercentText(rates[part]), shown(Held(bases[part]), "0", false), shown(tax, "0", true)});
+    }
+    const Figure gokei = Held(total);
+    Figure grand;
+    if (gokei && taxSum) {
+        grand = Held((rounding == TTaxRounding::Fraction4 ? *gokei * 10000 : *gokei) + *taxSum);
+    }
+    fields.Gokei = shown(gokei, "", false);
+    fields.ZeiKei = shown(taxSum, "", true);
+    fields.SouKei = shown(grand, "", true);
+    fields.Syokei = shown(Held(subtotal), "", false);
+    return fields;
+}
+
+std::string PercentText(std::int64_t rate) {
+    const Wide magnitude = Magnitude(rate);
+    const std::string whole = CellText(magnitude / 100);
+    std::string text = (rate < 0 ? "-" : "") + (whole.empty() ? "0" : whole);
+    if (const int hundredths = static_cast<int>(magnitude % 100); hundredths != 0) {
+        text += "." + std::to_string(hundredths / 10) + (hundredths % 10 != 0 ? std::to_string(hundredths % 10) : "");
+    }
+    return text + "%";
+}
+
+std::string RateStatusText(std::int64_t rate, std::optional<std::int64_t> reducedRate, TTaxRounding rounding) {
+    std::string text = "税率 " + PercentText(rate);
+    if (reducedRate) {
+        text += "・軽減 " + PercentText(*reducedRate);
+    }
+    switch (rounding) {
+    case TTaxRounding::Down:
+        return text + "（切り捨て）";
+    case TTaxRounding::HalfUp:
+        return text + "（四捨五入）";
+    case TTaxRounding::Up:
+        return text + "（切り上げ）";
+    default:
+        return text;
+    }
+}
+
 } // namespace Reference
