@@ -263,14 +263,16 @@ protected:
         Application->OnMessage = nullptr;
         SetModuleFileNameOverride(AnsiString());
     }
+    void WriteIni(const QByteArray& Bytes) const {
+        QFile ini(Dir.filePath(QStringLiteral("kalnor.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(Bytes);
+    }
     QTemporaryDir Dir;
 };
 
 TEST_F(StartUpTest, ABadRateIsWarnedAboutBeforeTheWindowIsShown) {
-    QFile ini(Dir.filePath(QStringLiteral("kalnor.ini")));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[TAX]\r\nRATE=5%\r\n");
-    ini.close();
+    WriteIni("[TAX]\r\nRATE=5%\r\n");
 
     TFrmFR0010MN form;
     bool warned = false;
@@ -295,10 +297,7 @@ TEST_F(StartUpTest, ABadRateIsWarnedAboutBeforeTheWindowIsShown) {
 
 // Each damaged rate brings its own warning, the rate's first, and its own default.
 TEST_F(StartUpTest, ADamagedReducedRateIsWarnedAboutAsTheRateIs) {
-    QFile ini(Dir.filePath(QStringLiteral("kalnor.ini")));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[TAX]\r\nRATE=5%\r\nREDUCED_RATE=8,0\r\n");
-    ini.close();
+    WriteIni("[TAX]\r\nRATE=5%\r\nREDUCED_RATE=8,0\r\n");
 
     TFrmFR0010MN form;
     std::vector<AnsiString> warnings;
