@@ -368,11 +368,18 @@ Fields ExpectedFields(const std::vector<std::string>& amounts, const std::vector
 std::string PercentText(std::int64_t rate) {
     const Wide magnitude = Magnitude(rate);
     const std::string whole = CellText(magnitude / 100);
-    std::string text = (rate < 0 ? "-" : "") + (whole.empty() ? "0" : whole);
+    // Appended piece by piece: g++ 12 at -O3 takes a literal put before a string for an overlapping copy.
+    std::string text(rate < 0 ? "-" : "");
+    text += whole.empty() ? "0" : whole;
     if (const int hundredths = static_cast<int>(magnitude % 100); hundredths != 0) {
-        text += "." + std::to_string(hundredths / 10) + (hundredths % 10 != 0 ? std::to_string(hundredths % 10) : "");
+        text += '.';
+        text += std::to_string(hundredths / 10);
+        if (hundredths % 10 != 0) {
+            text += std::to_string(hundredths % 10);
+        }
     }
-    return text + "%";
+    text += '%';
+    return text;
 }
 
 std::string RateStatusText(std::int64_t rate, std::optional<std::int64_t> reducedRate, TTaxRounding rounding) {
