@@ -1011,7 +1011,10 @@ StepHistory::Snapshot RandomActionTest::Sheet() const {
     std::string reduced;
     for (std::size_t r = 1; r < Form->FReducedRows.size(); ++r) {
         if (Form->FReducedRows[r]) {
-            reduced += (reduced.empty() ? "" : " ") + std::to_string(r);
+            if (!reduced.empty()) {
+                reduced += ' ';
+            }
+            reduced += std::to_string(r);
         }
     }
     sheet.push_back(reduced);
