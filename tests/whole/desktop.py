@@ -248,10 +248,17 @@ class Copy:
         if path is None:
             xdotool("key", "Escape")
         else:
-            xdotool("key", "ctrl+a")
-            xdotool("type", "--delay", "20", path)
+            for _ in range(3):  # keys a loaded server drops are typed again
+                xdotool("key", "ctrl+a")
+                xdotool("type", "--delay", "20", path)
+                if name is None or poll(lambda: text_of(name) == path, 3):
+                    break
             xdotool("key", "Return")
-        check(poll(lambda: gone(dialog), 5), "the file dialog stayed")
+            # The name box's list of completions, shown late under load, takes the first Return for itself.
+            if not poll(lambda: gone(dialog), 5) and not gone(dialog):
+                xdotool("key", "Return")
+        if not poll(lambda: gone(dialog), 10):
+            check(False, "the file dialog stayed, its name box reading %r" % (text_of(name) if name is not None else None))
 
     def close_box(self):
         subprocess.run(["wmctrl", "-i", "-c", self.window], check=True)
