@@ -258,7 +258,8 @@ class Copy:
             if not poll(lambda: gone(dialog), 5) and not gone(dialog):
                 xdotool("key", "Return")
         if not poll(lambda: gone(dialog), 10):
-            check(False, "the file dialog stayed, its name box reading %r" % (text_of(name) if name is not None else None))
+            reading = poll(lambda: text_of(name), 0) if name is not None else None
+            check(False, "the file dialog stayed, its name box reading %r" % reading)
 
     def close_box(self):
         subprocess.run(["wmctrl", "-i", "-c", self.window], check=True)
