@@ -30,7 +30,7 @@ TFrmFR0020TX* FrmFR0020TX = nullptr;
 TFrmFR0020TX* FrmFR0020TXKeigen = nullptr;
 
 const TRateSetting StandardRateSetting = {"税率設定", "税率", 48, &TFrmFR0010MN::FTaxRate, SaveTaxRate};
-const TRateSetting ReducedRateSetting = {"軽減税率設定", "軽減税率", 36, &TFrmFR0010MN::FReducedRate, SaveReducedRate};
+const TRateSetting ReducedRateSetting = {"軽減税率設定", "軽減税率", 24, &TFrmFR0010MN::FReducedRate, SaveReducedRate};
 
 namespace {
 

@@ -202,6 +202,8 @@ TEST_F(ReducedRateTest, TheReducedRateDialogSavesOnlyItsLineAndTheFiguresFollow)
             EXPECT_EQ(modal, FrmFR0020TXKeigen);
             EXPECT_EQ(FromQString(modal->windowTitle()), "軽減税率設定");
             EXPECT_EQ(FromQString(FrmFR0020TXKeigen->Label1->text()), "軽減税率");
+            EXPECT_GE(FrmFR0020TXKeigen->Label1->width(), FrmFR0020TXKeigen->Label1->sizeHint().width());
+            EXPECT_LE(FrmFR0020TXKeigen->Label1->geometry().right(), FrmFR0020TXKeigen->EdtZeiritu->x());
             EXPECT_EQ(FromQString(FrmFR0020TXKeigen->EdtZeiritu->text()), ok ? "0.08" : "0.05");
             FrmFR0020TXKeigen->EdtZeiritu->selectAll();
             QTest::keyClicks(FrmFR0020TXKeigen->EdtZeiritu, QStringLiteral(".05"));
