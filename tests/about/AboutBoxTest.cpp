@@ -235,6 +235,9 @@ TEST_F(AboutBoxTest, EachAnswerClosesTheBoxWhichIsThenReleased) {
 
 TEST_F(AboutBoxTest, EscapeLeavesTheBoxOpen) {
     Open([&](TAboutBox* box) {
+        // Under load the box may come up before the window system has made it active, and the keys would
+        // go to the main window.
+        ASSERT_TRUE(QTest::qWaitForWindowActive(box));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QTest::keyClick(box, Qt::Key_Escape);
         QTest::qWait(50);
