@@ -10,7 +10,9 @@
 #include <memory>
 
 void AnswerNextModal(std::function<void(QWidget* Modal)> Action, int TimeoutMs) {
-    auto* poll = new QTimer;
+    // Owned by the application, so that a poll whose deletion is still pending when the run ends
+    // goes with it rather than as a leak.
+    auto* poll = new QTimer(QCoreApplication::instance());
     auto waited = std::make_shared<QElapsedTimer>();
     waited->start();
     QObject::connect(poll, &QTimer::timeout, [poll, waited, Action = std::move(Action), TimeoutMs] {
