@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QShortcut>
+#include <QResizeEvent>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QUndoStack>
@@ -31,8 +32,13 @@ TFrmFR0010MN* FrmFR0010MN = nullptr;
 
 namespace {
 
+// The designed client area, which is also the smallest the window can be made; the panel and the status bar
+// keep their heights at any size.
 constexpr int ClientWidth = 392;
 constexpr int ClientHeight = 254;
+constexpr int PanelHeight = 57;
+constexpr int PartsHeight = 32; // the breakdown by rate, under the fields while it shows
+constexpr int StatusHeight = 19;
 
 QLabel* CaptionLabel(QWidget* parent, const char* caption, int left, int top) {
     auto* label = Place(new QLabel(ToQString(caption), parent), left, top, 24, 12);
@@ -66,9 +72,9 @@ QAction* MenuItem(QMenu* menu, const char* caption, void (TFrmFR0010MN::*handler
 } // namespace
 
 TFrmFR0010MN::TFrmFR0010MN(QWidget* Owner) : TForm(Owner) {
-    // A fixed single border with the system menu and a minimise box, no maximise box.
+    // A sizeable border with the system menu, a minimise and a maximise box.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+                   Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     SetFont(this, LayoutFont("ＭＳ Ｐゴシック", -12, clWindowText));
     QIcon icon;
     for (const char* size : {"16", "32", "64"}) {
@@ -120,12 +126,13 @@ TFrmFR0010MN::TFrmFR0010MN(QWidget* Owner) : TForm(Owner) {
     MnuMain->setGeometry(0, 0, ClientWidth, menuHeight);
 
     // The designed layout is of the client area, below the menu.
-    auto* client = Place(new QWidget(this), 0, menuHeight, ClientWidth, ClientHeight);
-    setFixedSize(ClientWidth, menuHeight + ClientHeight);
+    auto* client = FClient = Place(new QWidget(this), 0, menuHeight, ClientWidth, ClientHeight);
+    setMinimumSize(ClientWidth, menuHeight + ClientHeight);
+    resize(minimumSize());
     SetLeft(326);
     SetTop(229);
 
-    PnlTop = Place(new TFieldPanel(client), 0, 0, 392, 57);
+    PnlTop = Place(new TFieldPanel(client), 0, 0, 392, PanelHeight);
     BvlTop = Place(new QFrame(PnlTop), 0, 0, 392, 2);
     BvlTop->setFrameShape(QFrame::HLine);
     BvlTop->setFrameShadow(QFrame::Sunken);
@@ -193,7 +200,7 @@ TFrmFR0010MN::TFrmFR0010MN(QWidget* Owner) : TForm(Owner) {
         SGMainMouseDown(Sender, Button, Shift, X, Y);
     };
 
-    StbInfo = Place(new QStatusBar(client), 0, 235, 392, 19);
+    StbInfo = Place(new QStatusBar(client), 0, 235, 392, StatusHeight);
     StbInfo->setSizeGripEnabled(false);
     auto* ready = new QLabel(ToQString("ﾚﾃﾞｨ"), StbInfo);
     ready->setFixedWidth(50);
@@ -258,6 +265,40 @@ void TFrmFR0010MN::FormCreate(TObject*) {
     ShowTaxRate();
 }
 
+// The designed layout stretched to the window's size: the menu, the panel and the status bar across it at
+// their heights, the sheet in all the rest.
+void TFrmFR0010MN::LayOut() {
+    const int menuHeight = MnuMain->height();
+    MnuMain->resize(width(), menuHeight);
+    FClient->setGeometry(0, menuHeight, width(), height() - menuHeight);
+    const int panelHeight = PanelHeight + (LblStandardPart->isHidden() ? 0 : PartsHeight);
+    PnlTop->resize(width(), panelHeight);
+    BvlTop->resize(width(), BvlTop->height());
+    const int statusTop = FClient->height() - StatusHeight;
+    SGMain->setGeometry(0, panelHeight, width(), statusTop - panelHeight);
+    StbInfo->setGeometry(0, statusTop, width(), StatusHeight);
+}
+
+void TFrmFR0010MN::resizeEvent(QResizeEvent* event) {
+    LayOut();
+    NoteNormalPlacement();
+    TForm::resizeEvent(event);
+}
+
+void TFrmFR0010MN::moveEvent(QMoveEvent* event) {
+    NoteNormalPlacement();
+    TForm::moveEvent(event);
+}
+
+// The frame is known once the window manager has put it around the window, which it has when the window
+// is first activated.
+void TFrmFR0010MN::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange) {
+        NoteNormalPlacement();
+    }
+    TForm::changeEvent(event);
+}
+
 // Centred on the screen when first shown, by its outer size, never off the top or left edge.
 void TFrmFR0010MN::showEvent(QShowEvent* event) {
     if (!FCentred && !event->spontaneous()) {
@@ -266,6 +307,7 @@ void TFrmFR0010MN::showEvent(QShowEvent* event) {
         SetTop(std::max(0, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2));
     }
     TForm::showEvent(event);
+    NoteNormalPlacement();
 }
 
 void TFrmFR0010MN::MnuExitClick(TObject*) {

@@ -6,6 +6,7 @@
 // and its amount -> RecalcTotals rereads the sheet and writes the four field texts -> the grid
 // repaints its cells through SGMainDrawCell.
 
+#include "app/WindowPlacement.h"
 #include "platform/AnsiString.h"
 #include "platform/AtomicFile.h"
 #include "platform/Forms.h"
@@ -177,6 +178,7 @@ public:
     void CreateRoundingMenu();
     void ShowTaxRate();
     void ShowRateParts(const std::vector<TRatePart>& Parts);
+    void LayOut();
     void AfterTaxChange();
 
     bool OpenQuotationFile(const AnsiString& Path);
@@ -197,6 +199,9 @@ public:
     void DraftWritten(bool Written);
     void EndBySignal();
     void EndDraft();
+    void RestorePlacement();
+    void NoteNormalPlacement();
+    void KeepPlacement();
 
     TSheetRow SheetRow(int ARow) const;
     void RecordStep(const QString& Text, int First, int Last, bool MarksOnly,
@@ -216,13 +221,19 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     void TakeFocusFromMenu();
 
+    QWidget* FClient; // the designed client area, below the menu
     bool FCentred = false;
-    TTotalsTexts FTotals; // as the fields and the breakdown show them
+    std::optional<TWindowPlacement> FNormalPlacement; // where the window last stood in its normal state
+    AnsiString FPlacementBytes;                       // the placement file as last read or written
+    TTotalsTexts FTotals;                             // as the fields and the breakdown show them
 };
 
 extern TFrmFR0010MN* FrmFR0010MN;

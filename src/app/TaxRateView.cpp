@@ -16,11 +16,6 @@
 
 namespace {
 
-// The breakdown's two lines lie under the fields, and the sheet gives up their height while they show.
-constexpr int PanelHeight = 57;
-constexpr int PartsHeight = 32;
-constexpr int SheetBottom = 235;
-
 QString PartText(const TRatePart& Part) {
     return ToQString(Part.Rate + "対象 " + Part.Base + " 消費税 " + Part.Tax);
 }
@@ -79,7 +74,8 @@ void TFrmFR0010MN::ShowTaxRate() {
     MnuRounding->actions()[static_cast<qsizetype>(FTaxRounding)]->setChecked(true);
 }
 
-// Each rate's base and tax, as invoices state them, while a row is at the reduced rate.
+// Each rate's base and tax, as invoices state them, while a row is at the reduced rate: two lines under
+// the fields, whose height the sheet gives up while they show.
 void TFrmFR0010MN::ShowRateParts(const std::vector<TRatePart>& Parts) {
     const bool shown = !Parts.empty();
     if (shown) {
@@ -87,11 +83,9 @@ void TFrmFR0010MN::ShowRateParts(const std::vector<TRatePart>& Parts) {
         LblReducedPart->setText(PartText(Parts[1]));
     }
     if (shown == LblStandardPart->isHidden()) {
-        const int top = PanelHeight + (shown ? PartsHeight : 0);
-        PnlTop->resize(PnlTop->width(), top);
-        SGMain->setGeometry(0, top, SGMain->width(), SheetBottom - top);
         LblStandardPart->setVisible(shown);
         LblReducedPart->setVisible(shown);
+        LayOut();
     }
     ShowTaxRate();
 }

@@ -25,6 +25,7 @@ int WinMain(HINSTANCE, HINSTANCE, LPSTR lpCmdLine, int) {
         OnEndSignal(Application, [] {
             if (FrmFR0010MN) {
                 FrmFR0010MN->EndBySignal();
+                FrmFR0010MN->KeepPlacement();
             }
             std::_Exit(0);
         });
@@ -38,7 +39,9 @@ int WinMain(HINSTANCE, HINSTANCE, LPSTR lpCmdLine, int) {
             FrmFR0010MN->StartWithQuotationFile(lpCmdLine);
         }
         FrmFR0010MN->StartDraft(!opening);
+        FrmFR0010MN->RestorePlacement();
         Application->Run();
+        FrmFR0010MN->KeepPlacement();
         FrmFR0010MN->EndDraft();
     } catch (const Exception& failure) {
         Application->ShowException(failure);

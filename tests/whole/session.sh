@@ -19,9 +19,11 @@ export XDG_STATE_HOME=$work/state
 unset QT_QPA_PLATFORM AT_SPI_BUS_ADDRESS
 
 # Xvfb picks a free display and reports it only once it accepts connections. Without -noreset it would
-# reset whenever its last client leaves and drop whoever is connecting at that moment.
+# reset whenever its last client leaves and drop whoever is connecting at that moment. The screen is
+# 1024x768 unless a size is given; a second display replaces the first as $DISPLAY.
 start_display() {
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" &
+    rm -f "$work/display"
+    Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp -noreset 3>"$work/display" &
     session_pids+=($!)
     for _ in $(seq 100); do
         [ -s "$work/display" ] && break
@@ -34,6 +36,7 @@ start_display() {
 
 # Openbox runs its start-up command once it manages the screen.
 start_window_manager() {
+    rm -f "$work/wm-ready"
     openbox --sm-disable --startup "touch $work/wm-ready" 2>"$work/openbox.log" &
     session_pids+=($!)
     for _ in $(seq 100); do
@@ -81,9 +84,10 @@ window() {
     echo "$id"
 }
 
-# What the drafts folder holds beside what Qt's dialogs remember, which the program keeps there too.
+# What the drafts folder holds beside what Qt's dialogs remember and where the window was left, which the
+# program keeps there too.
 drafts_left() {
-    ls -A "$XDG_STATE_HOME/kalnor" | grep -vx QtProject.conf || true
+    ls -A "$XDG_STATE_HOME/kalnor" | grep -vx -e QtProject.conf -e window.ini || true
 }
 
 # Waits for the program $1, which was told to end, to end within five seconds, with status 0.

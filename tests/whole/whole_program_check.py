@@ -3,7 +3,7 @@ reading it back through AT-SPI: a row entered adds up in its cells and the four 
 keyboard it adds up in the subtotal, the current cell stays readable with the focus in a total field, copied it reads as numbers, the tax-rate dialog shows the stored
 rate, the About box names the version. Screenshots go to the artefacts folder given as the argument.
 Under a window manager (KALNOR_WM set) it also minimises and restores the main window, works the menus
-from the keyboard, checks that no window can be maximised and no dialog minimised, and closes each dialog
+from the keyboard, checks that only the main window can be maximised and no dialog minimised, and closes each dialog
 by its close box. Ending the program by File > Exit comes
 last."""
 import csv
@@ -46,30 +46,45 @@ DECOR_MINIMIZE, DECOR_MAXIMIZE = 32, 64
 
 def frame_as_designed(window, name, minimise):
     """What the window asks of the window manager and what the window manager then allows: close, and
-    minimise only where the window has a minimise box; never maximise. A maximise is refused, and so is a
-    minimise of a window without a minimise box, where the window manager offers one anyway."""
+    minimise only where the window has a minimise box; maximise only for the main window, which has both.
+    A dialog's maximise is refused, and so is a minimise of a window without a minimise box, where the
+    window manager offers one anyway. The main window maximised fills the screen and comes back to its
+    size when restored."""
+    sizeable = minimise
     hints = subprocess.run(["xprop", "-id", window, "_MOTIF_WM_HINTS"], capture_output=True, text=True).stdout
     values = [int(value, 16) for value in re.findall(r"0x[0-9a-f]+", hints)]
     if check(len(values) >= 3 and values[0] & 3 == 3, "%s carries no Motif hints: %r" % (name, hints.strip())):
         functions, decorations = values[1], values[2]
         check(functions & FUNC_CLOSE, "%s asks for no close" % name)
-        check(not functions & FUNC_MAXIMIZE and not decorations & DECOR_MAXIMIZE, "%s asks for maximise" % name)
+        check(bool(functions & FUNC_MAXIMIZE) == sizeable and bool(decorations & DECOR_MAXIMIZE) == sizeable,
+              "%s asks for maximise: %s, expected %s" % (name, bool(functions & FUNC_MAXIMIZE), sizeable))
         check(bool(functions & FUNC_MINIMIZE) == minimise and bool(decorations & DECOR_MINIMIZE) == minimise,
               "%s asks for minimise: %s, expected %s" % (name, bool(functions & FUNC_MINIMIZE), minimise))
     allowed = subprocess.run(["xprop", "-id", window, "_NET_WM_ALLOWED_ACTIONS"], capture_output=True,
                              text=True).stdout
-    check("MAXIMIZE" not in allowed, "the window manager offers to maximise %s: %s" % (name, allowed.strip()))
+    check(("MAXIMIZE" in allowed) == sizeable, "the window manager offers to maximise %s: %s, expected %s" %
+          (name, allowed.strip(), sizeable))
     before = xdotool("getwindowgeometry", window)
     subprocess.run(["wmctrl", "-i", "-r", window, "-b", "add,maximized_vert,maximized_horz"], check=True)
-    time.sleep(0.5)
-    state = subprocess.run(["xprop", "-id", window, "_NET_WM_STATE"], capture_output=True, text=True).stdout
-    check("MAXIMIZED" not in state and xdotool("getwindowgeometry", window) == before,
-          "%s was maximised: %s" % (name, state.strip()))
+    if sizeable:
+        check(poll(lambda: "MAXIMIZED" in net_wm_state(window), 5), "%s was not maximised: %s" %
+              (name, net_wm_state(window).strip()))
+        subprocess.run(["wmctrl", "-i", "-r", window, "-b", "remove,maximized_vert,maximized_horz"], check=True)
+        check(poll(lambda: xdotool("getwindowgeometry", window) == before, 5),
+              "%s restored is %s, was %s" % (name, xdotool("getwindowgeometry", window), before))
+    else:
+        time.sleep(0.5)
+        check("MAXIMIZED" not in net_wm_state(window) and xdotool("getwindowgeometry", window) == before,
+              "%s was maximised: %s" % (name, net_wm_state(window).strip()))
     if not minimise:
         xdotool("windowminimize", window)
         time.sleep(0.5)
         check(poll(lambda: "Normal" in wm_state(window), 5), "%s stays minimised: %s" %
               (name, wm_state(window).strip()))
+
+
+def net_wm_state(window):
+    return subprocess.run(["xprop", "-id", window, "_NET_WM_STATE"], capture_output=True, text=True).stdout
 
 
 def window_named(name):
