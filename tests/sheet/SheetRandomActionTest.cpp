@@ -26,6 +26,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSize>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -98,6 +99,7 @@ enum class Kind {
     Close,         // the close box; once closed, a new window as at the next start
     ChangeOutside, // another program writes a.tsv or b.tsv (Line 0 or 1), or removes a.tsv (2)
     Signal,        // the program told to end: its draft kept, and the next start given it back
+    Resize,        // the window made larger or back, or asked to be smaller than designed, by Size
 };
 
 struct Action {
@@ -105,6 +107,7 @@ struct Action {
     QString Text; // typed or pasted
     int Col = 0;  // clicked column; 4 is the empty area right of the columns
     int Line = 0; // clicked line of the view counted from the header row, or wheel steps
+    QSize Size;   // of the window asked for
     std::array<int, 4> Answers{};
 };
 
@@ -393,6 +396,9 @@ std::string Describe(const Action& action) {
                                 : std::string("another program writes ") + (action.Line == 0 ? "a.tsv" : "b.tsv");
     case Kind::Signal:
         return "SIGTERM, and the next start";
+    case Kind::Resize:
+        return "the window resized to " + std::to_string(action.Size.width()) + "x" +
+               std::to_string(action.Size.height());
     default:
         return "?";
     }
@@ -450,6 +456,7 @@ Action RandomAction(std::mt19937_64& random) {
         {Kind::Close, 0.5},
         {Kind::ChangeOutside, 0.3},
         {Kind::Signal, 0.2},
+        {Kind::Resize, 0.5},
     };
     static std::discrete_distribution<int> pick = [] {
         std::vector<double> weights;
@@ -490,6 +497,13 @@ Action RandomAction(std::mt19937_64& random) {
     case Kind::Rounding:
         action.Line = below(Roundings.size());
         break;
+    case Kind::Resize: {
+        // The designed size, a pixel more, a row more, much more, and less than designed.
+        static constexpr int widths[] = {392, 393, 700, 1280, 200};
+        static constexpr int heights[] = {272, 273, 290, 800, 100};
+        action.Size = QSize(widths[below(std::size(widths))], heights[below(std::size(heights))]);
+        break;
+    }
     case Kind::ChangeOutside:
         action.Line = below(3);
         break;
@@ -965,6 +979,9 @@ void RandomActionTest::Do(const Action& action) {
     }
     case Kind::Signal:
         Signal();
+        break;
+    case Kind::Resize:
+        Form->resize(action.Size);
         break;
     case Kind::Wheel: {
         const QPointF at(50, 50);
