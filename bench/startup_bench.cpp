@@ -49,6 +49,7 @@ std::unique_ptr<QWidget> KalnorWindow(QWidget*& painted) {
     auto form = std::make_unique<TFrmFR0010MN>();
     form->DoCreate();
     form->StartDraft(true); // as at every start: the drafts folder looked through, a draft of its own locked
+    form->RestorePlacement();
     painted = form->SGMain->viewport();
     return form;
 }
@@ -63,6 +64,17 @@ void LeaveDrafts(const QString& Folder, int Count) {
         if (!file.exists() && file.open(QIODevice::WriteOnly)) {
             file.write(draft);
         }
+    }
+}
+
+// Where an earlier run left the window, as every start but the first finds it: at its designed size, so that
+// it paints what the bare window does.
+void KeepPlacement(const QString& Folder) {
+    QDir().mkpath(Folder);
+    QFile file(Folder + QStringLiteral("/window.ini"));
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write("[WINDOW]\r\nLEFT=100\r\nTOP=80\r\nWIDTH=392\r\nHEIGHT=272\r\nFRAME=0,0,0,0\r\nMAXIMIZED=0\r\n"
+                   "[SHEET]\r\nCOLWIDTHS=80,80,80,80\r\n");
     }
 }
 
@@ -99,6 +111,7 @@ int main(int argc, char* argv[]) {
     QTemporaryDir dir; // no settings file: the rate is the default, read as at every start
     SetModuleFileNameOverride(dir.filePath(QStringLiteral("kalnor")).toStdString());
     setenv("XDG_STATE_HOME", QFile::encodeName(dir.filePath(QStringLiteral("state"))).constData(), 1);
+    KeepPlacement(dir.filePath(QStringLiteral("state/kalnor")));
 
     Milliseconds(BareWindow); // warm both: fonts, styles and plugins load once per process
     Milliseconds(KalnorWindow);
