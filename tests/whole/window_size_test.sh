@@ -37,7 +37,9 @@ if ((X - left < 0 || Y - top < 0 || X + WIDTH + right > 800 || Y + HEIGHT + bott
     echo "on a screen of 800x600 the window stands at ${WIDTH}x${HEIGHT}+${X}+${Y} in a frame of $frame" >&2
     exit 1
 fi
-if ((WIDTH + left + right != 800 || HEIGHT + top + bottom != 600)); then
+# As large as the screen, but for the difference between the frame kept and this window manager's (its title
+# bar's height follows the locale's font).
+if ((800 - WIDTH - left - right > 4 || 600 - HEIGHT - top - bottom > 4)); then
     echo "the window brought inside the screen is ${WIDTH}x${HEIGHT} in a frame of $frame, not as large as it" >&2
     exit 1
 fi
