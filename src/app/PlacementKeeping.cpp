@@ -49,13 +49,7 @@ void TFrmFR0010MN::NoteNormalPlacement() {
     if (!isVisible() || (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
         return;
     }
-    const QRect outer = frameGeometry();
-    const QRect client = geometry();
-    FNormalPlacement = {outer,
-                        QMargins(client.left() - outer.left(), client.top() - outer.top(),
-                                 outer.right() - client.right(), outer.bottom() - client.bottom()),
-                        false,
-                        {}};
+    FNormalPlacement = {QRect(Left(), Top(), Width(), Height()), Frame(), false, {}};
 }
 
 // Only a change is written, through the safe save; a window never shown leaves the file as it was.

@@ -91,10 +91,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-
-private:
+    // The window system's frame around the client area, known once the window exists.
     QMargins Frame() const;
 
+private:
     QWidget* FActiveControl = nullptr;
     QEventLoop* FModalLoop = nullptr;
     int FModalResult = mrNone;
